@@ -1,0 +1,33 @@
+# Which source files belong to which build. The rule is by name, so that a new file
+# lands in the right build without touching this list:
+#   runtime/values, runtime/data: platform-neutral core, except *_exports.cpp and
+#     *_win32.cpp, which are the Win32 side (export wrappers, OLE, the per-thread seam);
+#   runtime/kernel, runtime/window, runtime/services: Win32 only, except *_posix.cpp,
+#     the native side of the seam;
+#   tests/<subsystem>/*_core_test.cpp: core tests, built in both builds;
+#   tests/<subsystem>/*_test.cpp (others): tests of the real DLL under wine.
+set(T60_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+file(GLOB T60_NEUTRAL_ALL CONFIGURE_DEPENDS
+  ${T60_ROOT}/runtime/values/*.cpp ${T60_ROOT}/runtime/data/*.cpp)
+set(T60_CORE_SOURCES)
+set(T60_CORE_WIN32_SOURCES)
+foreach(f IN LISTS T60_NEUTRAL_ALL)
+  if(f MATCHES "_(exports|win32)\\.cpp$")
+    list(APPEND T60_CORE_WIN32_SOURCES ${f})
+  else()
+    list(APPEND T60_CORE_SOURCES ${f})
+  endif()
+endforeach()
+file(GLOB T60_SYSTEM_ALL CONFIGURE_DEPENDS
+  ${T60_ROOT}/runtime/kernel/*.cpp ${T60_ROOT}/runtime/window/*.cpp
+  ${T60_ROOT}/runtime/services/*.cpp)
+set(T60_WIN32_SOURCES ${T60_CORE_WIN32_SOURCES})
+set(T60_POSIX_SOURCES)
+foreach(f IN LISTS T60_SYSTEM_ALL)
+  if(f MATCHES "_posix\\.cpp$")
+    list(APPEND T60_POSIX_SOURCES ${f})
+  else()
+    list(APPEND T60_WIN32_SOURCES ${f})
+  endif()
+endforeach()
+set(T60_TEST_SUBSYSTEMS kernel values services data window app)

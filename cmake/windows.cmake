@@ -1,0 +1,134 @@
+# The Windows build: the runtime DLL, programs, tests and benchmarks, all PE32.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+# No toolchain DLL may be needed beside the modules: libgcc, libstdc++ and winpthread
+# are linked in statically everywhere.
+add_link_options(-static -static-libgcc -static-libstdc++)
+add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type
+                    -fno-strict-aliasing)
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+
+# The runtime zero-fills a registered module's uninitialised-data sections, as compiled
+# modules expect. Modules built here run C++ constructors before they register, which
+# write into .bss; turning .bss into ordinary (zero-filled) data keeps that state.
+function(t60_module target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND i686-w64-mingw32-objcopy --set-section-flags .bss=alloc,load,contents,data
+            $<TARGET_FILE:${target}>
+    VERBATIM)
+endfunction()
+
+# The core as a static library, for the core tests; the DLL compiles the same files.
+add_library(t60core STATIC ${T60_CORE_SOURCES})
+target_include_directories(t60core PUBLIC ${T60_ROOT}/runtime)
+
+# The runtime library. Its export names come from runtime/exports (a module-definition
+# file); ld recognises one only by its .def ending, hence the copy.
+configure_file(${T60_ROOT}/runtime/exports ${CMAKE_BINARY_DIR}/t60runx.def COPYONLY)
+add_library(t60runx SHARED ${T60_CORE_SOURCES} ${T60_WIN32_SOURCES}
+            ${T60_ROOT}/runtime/kernel/messages.rc ${CMAKE_BINARY_DIR}/t60runx.def)
+set_target_properties(t60runx PROPERTIES PREFIX "" IMPORT_PREFIX "" IMPORT_SUFFIX ".lib"
+                      OUTPUT_NAME t60runx)
+target_include_directories(t60runx PUBLIC ${T60_ROOT}/runtime)
+target_compile_definitions(t60runx PRIVATE T60_BUILDING_RUNTIME)
+target_link_options(t60runx PRIVATE -Wl,--enable-stdcall-fixup -Wl,--kill-at)
+target_link_libraries(t60runx PRIVATE user32 gdi32 advapi32 oleaut32 ole32 shell32
+                      comdlg32 shlwapi)
+t60_module(t60runx)
+
+# GoogleTest from Debian's sources, built with this compiler.
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+include(GoogleTest)
+
+# Google Benchmark from Debian's source package, when scripts/setup.sh fetched it.
+if(T60_BENCHMARK_SOURCE AND EXISTS ${T60_BENCHMARK_SOURCE}/CMakeLists.txt)
+  set(BENCHMARK_ENABLE_TESTING OFF CACHE BOOL "" FORCE)
+  set(BENCHMARK_ENABLE_GTEST_TESTS OFF CACHE BOOL "" FORCE)
+  set(BENCHMARK_ENABLE_INSTALL OFF CACHE BOOL "" FORCE)
+  set(BENCHMARK_ENABLE_WERROR OFF CACHE BOOL "" FORCE)
+  set(HAVE_STD_REGEX ON CACHE BOOL "" FORCE)
+  add_subdirectory(${T60_BENCHMARK_SOURCE} ${CMAKE_BINARY_DIR}/benchmark EXCLUDE_FROM_ALL)
+  set(T60_HAVE_BENCHMARK ON)
+endif()
+
+# Shared test support (answering message boxes, scratch folders, child programs).
+file(GLOB T60_TEST_SUPPORT CONFIGURE_DEPENDS ${T60_ROOT}/tests/support/*.cpp)
+add_library(t60testsupport STATIC ${T60_TEST_SUPPORT})
+target_include_directories(t60testsupport PUBLIC ${T60_ROOT}/tests ${T60_ROOT}/runtime)
+target_link_libraries(t60testsupport PUBLIC gtest user32)
+
+# Small programs the tests start (each tests/programs/NAME.cpp becomes NAME.exe).
+file(GLOB T60_TEST_PROGRAMS CONFIGURE_DEPENDS ${T60_ROOT}/tests/programs/*.cpp)
+set(T60_TEST_PROGRAM_TARGETS)
+foreach(src IN LISTS T60_TEST_PROGRAMS)
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  target_link_libraries(${name} PRIVATE t60runx t60testsupport user32)
+  t60_module(${name})
+  list(APPEND T60_TEST_PROGRAM_TARGETS ${name})
+endforeach()
+
+foreach(sub IN LISTS T60_TEST_SUBSYSTEMS)
+  file(GLOB all_tests CONFIGURE_DEPENDS ${T60_ROOT}/tests/${sub}/*_test.cpp)
+  set(core_tests)
+  set(dll_tests)
+  foreach(t IN LISTS all_tests)
+    if(t MATCHES "_core_test\\.cpp$")
+      list(APPEND core_tests ${t})
+    else()
+      list(APPEND dll_tests ${t})
+    endif()
+  endforeach()
+  if(core_tests)
+    add_executable(${sub}_core_tests ${core_tests})
+    target_link_libraries(${sub}_core_tests PRIVATE t60core gtest_main)
+    t60_module(${sub}_core_tests)
+    target_include_directories(${sub}_core_tests PRIVATE ${T60_ROOT}/tests)
+    gtest_discover_tests(${sub}_core_tests DISCOVERY_TIMEOUT 120
+                         PROPERTIES LABELS "wine;core" TIMEOUT 120)
+  endif()
+  if(dll_tests)
+    add_executable(${sub}_tests ${dll_tests})
+    target_link_libraries(${sub}_tests PRIVATE t60runx t60testsupport gtest_main
+                          user32 advapi32 oleaut32 ole32 shlwapi)
+    if(T60_TEST_PROGRAM_TARGETS)
+      add_dependencies(${sub}_tests ${T60_TEST_PROGRAM_TARGETS})
+    endif()
+    t60_module(${sub}_tests)
+    gtest_discover_tests(${sub}_tests DISCOVERY_TIMEOUT 120
+                         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+                         PROPERTIES LABELS "wine" TIMEOUT 120)
+  endif()
+endforeach()
+
+# Benchmarks under wine: bench/*_bench.cpp against the DLL, bench/*_core_bench.cpp
+# against the core library.
+if(T60_HAVE_BENCHMARK)
+  file(GLOB T60_BENCHES CONFIGURE_DEPENDS ${T60_ROOT}/bench/*_bench.cpp)
+  foreach(src IN LISTS T60_BENCHES)
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(${name} ${src})
+    if(name MATCHES "_core_bench$")
+      target_link_libraries(${name} PRIVATE t60core benchmark::benchmark)
+    else()
+      target_link_libraries(${name} PRIVATE t60runx benchmark::benchmark user32)
+    endif()
+    t60_module(${name})
+    target_include_directories(${name} PRIVATE ${T60_ROOT}/runtime ${T60_ROOT}/bench)
+  endforeach()
+endif()
+
+# The programs: the sample and the application.
+file(GLOB T60_SAMPLES CONFIGURE_DEPENDS ${T60_ROOT}/samples/*.cpp)
+foreach(src IN LISTS T60_SAMPLES)
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  target_link_libraries(${name} PRIVATE t60runx user32)
+  t60_module(${name})
+endforeach()
+if(EXISTS ${T60_ROOT}/app/CMakeLists.txt)
+  add_subdirectory(${T60_ROOT}/app ${CMAKE_BINARY_DIR}/app)
+endif()

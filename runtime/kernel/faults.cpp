@@ -1,0 +1,68 @@
+// faults.cpp - raising the runtime's exceptions and reporting the unhandled ones.
+#include "kernel/faults.h"
+#include <windows.h>
+#include "t60runx.h"
+
+namespace t60 {
+
+volatile uint32_t g_fault_flags;
+
+[[noreturn]] static void raise_runtime_exception(uint32_t code) {
+    ULONG_PTR argument = code;
+    RaiseException(kRuntimeException, EXCEPTION_NONCONTINUABLE, 1, &argument);
+    // A non-continuable exception cannot come back here; if a handler tries, end.
+    ExitProcess(2);
+}
+
+void raise_internal_fault(InternalFault fault) {
+    InterlockedOr(reinterpret_cast<volatile LONG*>(&g_fault_flags), static_cast<LONG>(fault));
+    raise_runtime_exception(fault);
+}
+
+void raise_stack_fault(StackFault fault) { raise_runtime_exception(fault); }
+
+FaultReport describe_fault(uint32_t code) {
+    switch (code) {
+    case kStackOverflow: return {501, "value stack overflow"};
+    case kStackUnderflow: return {502, "value stack underflow"};
+    case kStackIndex: return {503, "value stack index out of range"};
+    case kStackNoMemory: return {504, "value stack could not be allocated"};
+    case kStackNoInstance: return {505, "thread has no instance record"};
+    case kFaultSemaphore: return {506, "process semaphore could not be created or used"};
+    case kFaultMemory: return {507, "out of memory during start-up"};
+    case kFaultTlsIndex: return {508, "no thread-local storage index"};
+    case kFaultBlockMismatch: return {509, "process block does not match this runtime"};
+    case kFaultNoModuleSlot: return {510, "no free module slot"};
+    case kFaultNoFreeLibrary: return {511, "dynamically loaded module ended without FreeLibrary"};
+    case kFaultNotDynamic: return {512, "library freed that was not loaded dynamically"};
+    case kFaultNoContext: return {513, "thread has no runtime context"};
+    case kFaultInstance: return {514, "thread instance could not be allocated"};
+    default: return {515, "unknown runtime fault"};
+    }
+}
+
+static LPTOP_LEVEL_EXCEPTION_FILTER g_previous_filter;
+static volatile LONG g_reporting;
+
+static LONG WINAPI outermost_handler(EXCEPTION_POINTERS* info) {
+    const EXCEPTION_RECORD* record = info->ExceptionRecord;
+    if (record->ExceptionCode != kRuntimeException || record->NumberParameters < 1)
+        return g_previous_filter ? g_previous_filter(info) : EXCEPTION_CONTINUE_SEARCH;
+    uint32_t code = static_cast<uint32_t>(record->ExceptionInformation[0]);
+    FaultReport report = describe_fault(code);
+    char text[160];
+    wsprintfA(text, "%s (fault 0x%08lX)", report.text, static_cast<unsigned long>(code));
+    OutputDebugStringA(text);
+    // A fault raised while a fault is being reported must not recurse.
+    if (InterlockedExchange(&g_reporting, 1) == 0) Tsl$rterr(report.error_code, text);
+    ExitProcess(2);
+}
+
+void install_fault_handler() {
+    LPTOP_LEVEL_EXCEPTION_FILTER previous = SetUnhandledExceptionFilter(outermost_handler);
+    if (previous != outermost_handler) g_previous_filter = previous;
+}
+
+void remove_fault_handler() { SetUnhandledExceptionFilter(g_previous_filter); }
+
+}  // namespace t60

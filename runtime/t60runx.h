@@ -1,0 +1,413 @@
+/* t60runx.h - the exported interface of the Tessel run-time library, for programs.
+ *
+ * Every function is extern "C", __cdecl, exported under the name it has here; integers,
+ * flags, lengths and sizes are 32 bits, REAL is a double. Arguments come in the order
+ * listed; "stack" means the thread's value stack: operands are pushed before the call
+ * (the first argument of a built-in on top) and results are left on it.
+ */
+#ifndef T60RUNX_H
+#define T60RUNX_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(T60_BUILDING_RUNTIME)
+#define T60_API __declspec(dllexport)
+#else
+#define T60_API __declspec(dllimport)
+#endif
+#define T60_CALL __cdecl
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ===== Module records, start-up and shutdown ===== */
+// One entry of a module's initialisation table (28 bytes). Every routine takes no
+// arguments and returns nothing; a zero field is skipped. The init walk runs
+// priorities 255 down to 1 in table order; the termination walk runs 0 up to 255 in
+// reverse table order. Which routines run is chosen by walk flags:
+//   0x20 early process init, 2 thread pre-init, 0x10 process init/term, 1 thread init/term.
+typedef struct InitEntry {
+    int32_t priority;
+    void (T60_CALL *process_init)(void);
+    void (T60_CALL *process_term)(void);
+    void (T60_CALL *thread_init)(void);
+    void (T60_CALL *thread_term)(void);
+    void (T60_CALL *early_process_init)(void);
+    void (T60_CALL *thread_pre_init)(void);
+} InitEntry;
+
+// Every compiled module, program or library, hands the runtime one statically
+// initialised ModuleRecord (60 bytes, little-endian):
+//   0  next record in the process's module list (runtime)   32 import fix-up list start
+//   4  first InitEntry                                      36 import fix-up list end
+//   8  just past the last InitEntry                         40 import data start
+//  12  module instance handle (written by __sysinit)        44 import data end
+//  16  thread-local template start (.twtls section)         48 is-program flag
+//  20  end of the template's initialised part               49 loaded-dynamically flag
+//  24  start of its zero-initialised part                   50 has-thread-data flag
+//  28  template end                                         51 beta flag
+//  52  version built for (6100)   54 build (set to 9028)    56 zero
+// The template begins with a TemplateHeader; the module's thread-local variables
+// follow it.
+typedef struct ModuleRecord {
+    struct ModuleRecord* next;
+    struct InitEntry* init_begin;
+    struct InitEntry* init_end;
+    void* instance;
+    uint8_t* tls_start;
+    uint8_t* tls_init_end;
+    uint8_t* tls_zero_start;
+    uint8_t* tls_end;
+    uint32_t* fixups_begin;       // pairs (address, byte count)
+    uint32_t* fixups_end;
+    uint8_t* import_begin;
+    uint8_t* import_end;
+    uint8_t is_program;
+    uint8_t loaded_dynamically;
+    uint8_t has_thread_data;
+    uint8_t beta;
+    uint16_t version;
+    uint16_t build;
+    uint32_t zero;
+} ModuleRecord;
+
+// The first 8 bytes of every thread-local template: the module's slot (-1 while not
+// registered) and the address of its record.
+typedef struct TemplateHeader {
+    int32_t slot;
+    struct ModuleRecord* record;
+} TemplateHeader;
+
+
+/* Start-up: a program's entry resets the FPU, calls __sysinit(0, &record, 0) and, when
+ * that is non-zero, __sysstart(main) and Wsl$CloseDown(); then _exit(0). */
+T60_API int T60_CALL __sysinit(void* instance, ModuleRecord* record, void* reserved);
+T60_API void T60_CALL __sysstart(void (T60_CALL *main_procedure)(void));
+T60_API int T60_CALL __systerm(void* instance, ModuleRecord* record, void* mode);
+T60_API int T60_CALL __systhrinit(void* instance, ModuleRecord* record);
+T60_API int T60_CALL __systhrterm(void* instance, ModuleRecord* record);
+T60_API void T60_CALL Tsl$init(void);
+T60_API void T60_CALL Tsl$code(void);
+T60_API void T60_CALL Wsl$CloseDown(void);
+#ifndef T60_BUILDING_RUNTIME
+/* Runs the exit sequence once, then ends the process with the code. */
+T60_API void T60_CALL _exit(int code) __attribute__((noreturn));
+/* Exit routines: 0 stored, 1 when 33 are held already. */
+T60_API int T60_CALL _atexit(void (T60_CALL *routine)(void));
+#endif
+T60_API void T60_CALL _cancelexit(void (T60_CALL *routine)(void));
+/* routine: appended (1 when 10 are held); 0: run newest first and empty; -1: empty. */
+T60_API int T60_CALL _atOleExit(void (T60_CALL *routine)(void));
+/* Stack: the message text (popped unless HaltHook takes it). */
+T60_API void T60_CALL Tsl$HALT(int code, int no_message);
+/* Stack: the message text. Returns when the user chooses to go on. */
+T60_API void T60_CALL Tsl$STOP(int message_omitted);
+T60_API void T60_CALL Standard$HALT(void);
+T60_API void T60_CALL Tsl$SHUTDOWN(void (T60_CALL *routine)(void));
+T60_API int T60_CALL __getversion(void);
+T60_API void* T60_CALL Tsw$LoadLibrary(const char* file_name);
+T60_API int T60_CALL Tsw$FreeLibrary(void* module);
+T60_API void T60_CALL Tsw$SetStartInfo(void);
+T60_API void T60_CALL Tsw$CallDestructors(void);
+T60_API void* T60_CALL Wsl$GetLibInstance(void);
+T60_API void T60_CALL Wsl$SetLibInstance(void* instance);
+
+/* ===== Threads, instances and synchronisation objects ===== */
+/* Address of a thread-local variable in the calling thread's copy of its module. */
+T60_API void* T60_CALL THR$GetInstance(void* address, void* template_start);
+/* Address in thread n's copy (0: the template); 0 when there is none. */
+T60_API void* T60_CALL Tsl$INSTANCE(void* address, int thread);
+/* Stack: 0 to 3 parameters for the new thread. Result: its number, or 0. */
+T60_API int T60_CALL Tsl$START(void (T60_CALL *procedure)(void), int stack_size);
+T60_API int T60_CALL Tsl$START1(void (T60_CALL *procedure)(void), int stack_size);
+T60_API int T60_CALL Tsl$START2(void (T60_CALL *procedure)(void), int stack_size);
+T60_API int T60_CALL Tsl$START3(void (T60_CALL *procedure)(void), int stack_size);
+T60_API int T60_CALL Tsl$THREAD(void);
+T60_API int T60_CALL Tsl$SUSPEND(int thread, int quiet);
+T60_API void T60_CALL Tsl$RESUME(int thread);
+T60_API void T60_CALL Tsl$LOCKTHREAD(void);
+T60_API void T60_CALL Tsl$LOCKTHREAD_NCT(void);
+T60_API void T60_CALL Wsl$LOCKTHREAD(void);
+T60_API void T60_CALL Tsl$UNLOCKTHREAD(void);
+T60_API void T60_CALL Tsl$UNLOCKTHREAD_NCT(void);
+T60_API int T60_CALL Wsl$UNLOCKTHREAD(void);
+T60_API int T60_CALL Tsl$THREADLOCKED(void);
+T60_API void T60_CALL AttachThreadToTessel(int flag);
+
+/* Synchronisation objects: references to objects whose virtual operations are, in slot
+ * order, for a critical section Wait, Release, Kill; for a mutex or a semaphore Wait,
+ * Release, Kill, TryWait(ms), Release(count), Handle; for a reader/writer lock Reader,
+ * Writer, Kill (the reader and writer objects: Wait, Release, Kill). TryWait returns 0
+ * signalled, 1 timeout, -1 abandoned, 2 no handle, 3 failed. The process-wide forms pop
+ * the object's name from the stack; error_out (may be null) receives the system's
+ * last-error value after the create or open call. */
+typedef struct T60SyncObject T60SyncObject;
+T60_API T60SyncObject* T60_CALL Tsl$NewCriticalSection(void);
+T60_API T60SyncObject* T60_CALL Tsl$NewMutex(void);
+T60_API T60SyncObject* T60_CALL Tsl$NewProcessMutex(int initially_owned, int* error_out);
+T60_API T60SyncObject* T60_CALL Tsl$GetProcessMutex(int* error_out);
+T60_API T60SyncObject* T60_CALL Tsl$NewSemaphore(int initial, int maximum);
+T60_API T60SyncObject* T60_CALL Tsl$NewProcessSemaphore(int initial, int maximum, int* error_out);
+T60_API T60SyncObject* T60_CALL Tsl$GetProcessSemaphore(int* error_out);
+T60_API T60SyncObject* T60_CALL Tsl$NewReaderWriterLock(int fair);
+
+/* ===== Error state and runtime errors ===== */
+/* A text descriptor: address and length. */
+typedef struct TextDescriptor {
+    char* text;
+    uint32_t length;
+} TextDescriptor;
+T60_API int T60_CALL Tsl$ERRORCODE(void);
+/* Copies the 256-character message (at most size-1 characters, NUL-terminated). */
+T60_API char* T60_CALL Tsl$ERROR(char* buffer, int size);
+T60_API void T60_CALL Tsl$StackErrstr(void);                 /* +1 */
+T60_API void T60_CALL Tsl$ErrorString(TextDescriptor* descriptor);
+T60_API void T60_CALL Tsl$ERRORFILE(void);                   /* +1 */
+T60_API void T60_CALL Tsl$ERRORFILENAME(TextDescriptor* descriptor, int check);
+T60_API void T60_CALL Tsl$FILEERRORCODE(void);               /* +1 */
+T60_API void T60_CALL Tsl$FILEERRORMSG(void);                /* +1 */
+/* 0 takes the system's last error n as code 300 + n. */
+T60_API void T60_CALL Tsl$seterror(int code);
+T60_API void T60_CALL Tsl$clearerror(void);
+T60_API void T60_CALL Tsl$setfileerror(const char* code_text, const char* message);
+T60_API void T60_CALL Tsl$SetErrorFile(void* file);
+T60_API const char* T60_CALL Tsl$err_message(int code);
+T60_API void T60_CALL Tsl$pusherrcodes(void);
+T60_API void T60_CALL Tsl$poperrcodes(void);
+/* Also exported as "ErrorBlock::save" and "ErrorBlock::restore" (reach those names with
+ * GetProcAddress): copy the thread's 608-byte saved image out and back. */
+T60_API void T60_CALL t60_error_save(void* buffer);
+T60_API void T60_CALL t60_error_restore(const void* buffer);
+/* Fatal runtime error: message box (or FatalErrorHook), then exit code 2. */
+T60_API void T60_CALL Tsl$rterr(int code, const char* text);
+T60_API void T60_CALL Tsl$AssertFailed(int line, const char* file);
+T60_API void T60_CALL Tsl$AssertFailedM(int line, const char* file);   /* -1: message */
+
+/* ===== Running other programs ===== */
+/* (run section) */
+
+/* ===== Value stack ===== */
+/* A heap string handed over between the stack and its user (malloc block). */
+typedef struct TempString {
+    char* text;
+    uint32_t length;
+} TempString;
+T60_API void T60_CALL Tsl$loadstr(TempString* out, const char* text, int length);
+T60_API void T60_CALL Tsl$freestr(TempString* string);
+/* Pushes (+1). */
+T60_API void T60_CALL Tsl$PushString(const char* text, int length);
+T60_API void T60_CALL Tsl$PushNull(void);
+T60_API void T60_CALL Tsl$PushCString(const char* text);
+T60_API void T60_CALL Tsl$PushTemp(char* malloc_block, int length);
+T60_API void T60_CALL Tsl$PushLong(int value);
+T60_API void T60_CALL Tsl$PushReal(double value);
+T60_API void T60_CALL Tsl$PushBool(int flag);
+T60_API void T60_CALL Tsl$PushAString(const char* atom);
+T60_API void T60_CALL Tsl$PushBString(wchar_t* bstr);
+T60_API void T60_CALL Tsl$PushBStringTmp(wchar_t* bstr);
+T60_API void T60_CALL Tsl$PushVariant(void* variant);
+T60_API void T60_CALL Tsl$PushVariantLong(int value);
+T60_API void T60_CALL Tsl$PushVariantReal(double value);
+/* Pops (-1). */
+T60_API void T60_CALL Tsl$PopString(char* destination, int length);
+T60_API void T60_CALL Tsl$PopCString(char* destination, int size);
+T60_API void T60_CALL Tsl$PopPString(unsigned char* destination, int size);
+T60_API const char* T60_CALL Tsl$PopAString(void);
+T60_API int T60_CALL Tsl$PopLong(void);
+T60_API double T60_CALL Tsl$PopReal(void);
+T60_API void T60_CALL Tsl$PopTemp(TempString* out);
+T60_API wchar_t* T60_CALL Tsl$PopBStringTmp(void);
+T60_API void T60_CALL Tsl$FreeBStringTmp(void);
+T60_API void T60_CALL Tsl$ClearBString(wchar_t** variable);
+T60_API void T60_CALL Tsl$Stack2BString(wchar_t** variable);
+T60_API void T60_CALL Tsl$Stack2BStringTmp(wchar_t** variable);
+T60_API void T60_CALL Tsl$Stack2Variant(void* variant);
+T60_API void* T60_CALL Tsl$Stack2VariantTmp(void);
+T60_API void T60_CALL Tsl$STACKpop(void);
+/* Housekeeping (no pop). */
+T60_API void T60_CALL Tsl$StackRotate(int n);
+T60_API void T60_CALL Tsl$StackHeap(void);
+
+/* ===== Strings ===== */
+/* (strings section) */
+
+/* ===== Decimals ===== */
+/* The thread's decimal stack holds 10 entries. "top" is the last pushed, "second" the
+ * one below it. Misuse raises the runtime exception with code 0x00180000 (push on a full
+ * stack), 0x00300000 (pop from an empty one), 0x00600000 (an operand or swap partner
+ * missing), 0x03000000 (no memory for the stack) or 0x06000000 (no thread context);
+ * ERRORCODE is never set, and arithmetic never fails: overflow and division by zero
+ * give 0. A DECIMAL or PDECIMAL is given by its address, size in bytes and places. */
+#define T60_HAVE_DECIMAL_EXPORTS 1
+/* An unpacked decimal held by the caller (68 bytes): one digit per byte, index 32 the
+ * units digit (32+k: 10^k, 32-k: 10^-k); sign 0/1/-1; low and high: the digit indexes
+ * in use (low <= 32 <= high); kind -128 general, k: exactly +-10^k, 127: overflow. */
+typedef struct T60DecimalEntry {
+    unsigned char digits[64];
+    signed char sign;
+    unsigned char low;
+    unsigned char high;
+    signed char kind;
+} T60DecimalEntry;
+/* Pushes (+1). A null address or size 0 pushes 0. */
+T60_API void T60_CALL Tsl$DPushDec(const void* address, int size, int places);
+T60_API void T60_CALL Tsl$DPushPdec(const void* address, int size, int places);
+T60_API void T60_CALL Tsl$DPushLong(int value);
+T60_API void T60_CALL Tsl$DPushULong(unsigned int value);
+T60_API void T60_CALL Tsl$DPushReal(double value);          /* 15 significant digits */
+T60_API void T60_CALL Tsl$DPushCString(const char* text);
+/* digits: count bytes 0-9, most significant first, the last places of them fractional. */
+T60_API void T60_CALL Tsl$DPushConstant(const unsigned char* digits, int count, int places, int negative);
+/* The text read through the picture (DEFORMAT), then parsed. */
+T60_API void T60_CALL Tsl$DPushStringP(const char* text, int length, const char* picture);
+/* Value stack: the top is replaced by its DEFORMAT through the picture and stays. */
+T60_API void T60_CALL Tsl$DPushStringStackP(const char* picture);
+/* Value stack -1: the popped text (trailing blanks removed, first 99 bytes) parsed. */
+T60_API void T60_CALL Tsl$Stack2DStack(void);
+/* Pops (-1). Stores round half away from zero and drop the digits above the field. */
+T60_API void T60_CALL Tsl$DPopDec(void* address, int size, int places);
+T60_API void T60_CALL Tsl$DPopPdec(void* address, int size, int places);
+T60_API int T60_CALL Tsl$DPopLong(void);                    /* integer part modulo 2^32 */
+T60_API unsigned int T60_CALL Tsl$DPopUlong(void);          /* of the magnitude */
+T60_API double T60_CALL Tsl$DPopReal(void);
+/* Formatted through the picture; without one (null or empty) the plain text, blank-
+ * padded to length (all blanks when it does not fit). */
+T60_API void T60_CALL Tsl$DPopPict(char* destination, int length, const char* picture);
+/* Value stack +1: the plain text ("-", digits, "." and the fraction without trailing
+ * zeros). */
+T60_API void T60_CALL Tsl$DStack2Stack(void);
+/* Two operands (-1): second := second op top; the R forms use top op second. */
+T60_API void T60_CALL Tsl$DecAdd(void);
+T60_API void T60_CALL Tsl$DecSub(void);
+T60_API void T60_CALL Tsl$DecSubR(void);
+T60_API void T60_CALL Tsl$DecMul(void);
+T60_API void T60_CALL Tsl$DecDivide(void);
+T60_API void T60_CALL Tsl$DecDivideR(void);
+/* -2: the comparison of second with top (R: top with second): negative, 0, positive. */
+T60_API int T60_CALL Tsl$DecDistinct(void);
+T60_API int T60_CALL Tsl$DecDistinctR(void);
+/* -1: 1 when the top was not zero. */
+T60_API int T60_CALL Tsl$DecCompareN(void);
+/* On the top (0). */
+T60_API void T60_CALL Tsl$DNegate(void);
+T60_API void T60_CALL Tsl$DAbs(void);
+T60_API void T60_CALL Tsl$DInt(void);
+T60_API void T60_CALL Tsl$Dlongpower(int power);
+T60_API void T60_CALL Tsl$Dulongpower(unsigned int power);
+T60_API void T60_CALL Tsl$DSwap(void);
+/* -1: pops the unit; the new top is rounded at the unit's leading digit. */
+T60_API void T60_CALL Tsl$DRound(void);
+/* CLEAR: value 0 zero, 1 highest, -1 lowest; type 11 is a PDECIMAL, others DECIMAL. */
+T60_API void T60_CALL Tsl$ClearDec(void* address, int size, int type, int value);
+/* Without the stack, through an entry of the caller's: the field is the destination of
+ * a store, the entry the destination of a load (rules as DPopDec and DPushDec). */
+T60_API void T60_CALL Tsl$storedec(void* address, int size, int places, const T60DecimalEntry* entry);
+T60_API void T60_CALL Tsl$pstoredec(void* address, int size, int places, const T60DecimalEntry* entry);
+T60_API void T60_CALL Tsl$loaddec(T60DecimalEntry* entry, const void* address, int size, int places);
+T60_API void T60_CALL Tsl$ploaddec(T60DecimalEntry* entry, const void* address, int size, int places);
+
+/* ===== Dates and times ===== */
+/* A date is a day number: 4 = 1 January 1801 ... 2994626 = 31 December 9999, 0 = no
+ * date. A time is hundredths of a second since midnight + 1: 1 = midnight ... 8640000 =
+ * 23:59:59.99, 0 = no time. None of these functions sets ERRORCODE. */
+#pragma pack(push, 1)
+typedef struct TslDateRecord {      /* 6 bytes */
+    uint32_t year;
+    uint8_t day;
+    uint8_t month;
+} TslDateRecord;
+#pragma pack(pop)
+typedef struct TslTimeRecord {
+    uint8_t hour;
+    uint8_t minute;
+    uint8_t second;
+    uint8_t hundredths;
+} TslTimeRecord;
+/* DATE(month, day, year): months above 12 carry into the year, days roll over into the
+ * neighbouring months, a year below 100 is placed in the 100 years that begin 80 years
+ * ago. -1 when no valid day results. */
+T60_API int T60_CALL Tsl$DATE(int month, int day, int year);
+/* Fields of a day number; 0 for an invalid one. */
+T60_API int T60_CALL Tsl$YEAR(int day_number);
+T60_API int T60_CALL Tsl$MONTH(int day_number);
+T60_API int T60_CALL Tsl$DAY(int day_number);
+/* The local date and time of day. Setting them asks for the right to change the system
+ * clock; when the system refuses, nothing changes and nothing is reported. */
+T60_API int T60_CALL Tsl$TODAY(void);
+T60_API void T60_CALL Tsl$SETTODAY(int day_number);
+T60_API int T60_CALL Tsl$CLOCK(void);
+T60_API void T60_CALL Tsl$SETCLOCK(int time_value);
+/* Records: -1 for an invalid date (the date record), a time field out of range; 0 for
+ * an all-zero time record. The abs2 forms return 0, or -1 with a zeroed record. */
+T60_API int T60_CALL Tsl$date2abs(const TslDateRecord* date);
+T60_API int T60_CALL Tsl$abs2date(int day_number, TslDateRecord* date);
+T60_API int T60_CALL Tsl$time2abs(const TslTimeRecord* time);
+T60_API int T60_CALL Tsl$abs2time(int time_value, TslTimeRecord* time);
+/* The packed forms of file drivers, little-endian: date = day, month, year (16 bits);
+ * time = hundredths, seconds, minutes, hours. Invalid values pack as 0; an all-zero
+ * form loads as 0, a year above 9999 as 31 December 9999, other invalid forms as -1. */
+T60_API uint32_t T60_CALL Tsl$storebtdate(int day_number);
+T60_API int T60_CALL Tsl$loadbtdate(uint32_t packed);
+T60_API uint32_t T60_CALL Tsl$storebttime(int time_value);
+T60_API int T60_CALL Tsl$loadbttime(uint32_t packed);
+/* AGE(birth, base): pushes (+1) "n DAYS", "n MOS" or "n YRS" ("***" when there is no
+ * age); base -1 means today. */
+T60_API void T60_CALL Tsl$StackAGE(int birth, int base);
+
+/* ===== Pictures ===== */
+/* Pictures are NUL-terminated texts such as "@N9.2" or "@D6"; an invalid picture has
+ * width 0 and formats to nothing. None of these functions sets ERRORCODE. */
+/* FORMAT: the top is replaced by its formatted text (exactly the picture's width). The
+ * 2 forms take the picture from the entry below the value (pushed first; clipped, at
+ * most 254 characters): stack effect -1. */
+T60_API void T60_CALL Tsl$StackFORMAT(const char* picture);
+T60_API void T60_CALL Tsl$StackFORMAT2(void);
+/* DEFORMAT: the top is replaced by its deformatted text; the 2 form as above. */
+T60_API void T60_CALL Tsl$StackDEFORMAT(const char* picture);
+T60_API void T60_CALL Tsl$StackDEFORMAT2(void);
+/* Push (+1) the formatted value; the Dec form pops the decimal stack's top. */
+T60_API void T60_CALL Tsl$PushPictLong(const char* picture, int value);
+T60_API void T60_CALL Tsl$PushPictReal(const char* picture, double value);
+T60_API void T60_CALL Tsl$PushPictDec(const char* picture);
+/* Pop (-1) and deformat; the result read as by atol and atof. */
+T60_API int T60_CALL Tsl$PopPictLong(const char* picture);
+T60_API double T60_CALL Tsl$PopPictReal(const char* picture);
+/* Format into memory: the destination gets the text cut or blank-padded to length. */
+T60_API void T60_CALL Tsl$pictstorelong(char* destination, int length, const char* picture, int value);
+T60_API void T60_CALL Tsl$pictstorereal(char* destination, int length, const char* picture, double value);
+/* Deformat length bytes of text; a null picture reads the text as it is. */
+T60_API int T60_CALL Tsl$pictloadlong(const char* text, int length, const char* picture);
+T60_API double T60_CALL Tsl$pictloadreal(const char* text, int length, const char* picture);
+/* The width (0 = invalid); 1 when valid; the descriptor's first four bytes (16-bit
+ * header, window, format number); the stored size: 0 invalid, 2 for a string picture,
+ * else 2 + 2 * width. */
+T60_API int T60_CALL Tsl$getpicturewidth(const char* picture);
+T60_API int T60_CALL Tsl$pictureisvalid(const char* picture);
+T60_API void T60_CALL Tsl$checkpict(void* out, const char* picture);
+T60_API int T60_CALL Tsl$storepict(const char* picture);
+
+/* ===== Typed variable objects and groups ===== */
+/* (typed variables section) */
+
+/* ===== INI files ===== */
+/* (ini section) */
+
+/* ===== Files and paths ===== */
+/* (files section) */
+
+/* ===== Registry values ===== */
+/* (registry section) */
+
+/* ===== Properties ===== */
+/* window: 0 the thread's target window, -1 the SYSTEM object. Stack: SetPropS pops the
+ * value (clipped), then the property number; GetPropS pops the number, pushes the value. */
+T60_API void T60_CALL Tsl$SetPropS(int feq, int index, int window);
+T60_API void T60_CALL Tsl$GetPropS(int feq, int index, int window);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* T60RUNX_H */

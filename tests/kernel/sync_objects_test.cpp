@@ -1,0 +1,179 @@
+// sync_objects_test.cpp - the synchronisation objects through their virtual tables.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <string>
+#include "t60runx.h"
+
+// The objects' virtual tables, in slot order, as compiled code calls them. Declared with
+// external linkage: for types no other unit could see, the compiler is entitled to treat
+// calls through objects it never constructed as unreachable.
+namespace t60test {
+struct HandleObject {
+    virtual void Wait() = 0;
+    virtual void Release() = 0;
+    virtual void Kill() = 0;
+    virtual int TryWait(int milliseconds) = 0;
+    virtual void ReleaseCount(int count) = 0;
+    virtual HANDLE Handle() = 0;
+};
+struct LockSide {
+    virtual void Wait() = 0;
+    virtual void Release() = 0;
+    virtual void Kill() = 0;
+};
+struct ReaderWriterLock {
+    virtual LockSide* Reader() = 0;
+    virtual LockSide* Writer() = 0;
+    virtual void Kill() = 0;
+};
+
+}  // namespace t60test
+
+using namespace t60test;
+
+namespace {
+
+HandleObject* as_handle(T60SyncObject* object) { return reinterpret_cast<HandleObject*>(object); }
+
+// How many times the semaphore can be taken without waiting, then given back.
+int available(HandleObject* semaphore) {
+    int count = 0;
+    while (semaphore->TryWait(0) == 0) ++count;
+    semaphore->ReleaseCount(count);
+    return count;
+}
+
+// The semaphore's maximum: releases until the system refuses one more.
+int maximum(HandleObject* semaphore) {
+    int taken = available(semaphore);
+    int extra = 0;
+    while (extra < 100 && ReleaseSemaphore(semaphore->Handle(), 1, nullptr)) ++extra;
+    for (int i = 0; i < extra; ++i) semaphore->TryWait(0);
+    return taken + extra;
+}
+
+}  // namespace
+
+TEST(SyncObjects, SemaphoreCreationRules) {
+    struct Case {
+        int initial, maximum, expected_initial, expected_maximum;
+    };
+    const Case cases[] = {
+        {5, 2, 5, 5},    // maximum not above initial: the initial count
+        {-1, 0, 0, 1},   // negative initial: 0; maximum then at least 1
+        {0, 3, 0, 3},
+        {2, 2, 2, 2},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof *cases; ++i) {
+        HandleObject* s = as_handle(Tsl$NewSemaphore(cases[i].initial, cases[i].maximum));
+        ASSERT_NE(nullptr, s) << i;
+        EXPECT_EQ(cases[i].expected_initial, available(s)) << "case " << i;
+        EXPECT_EQ(cases[i].expected_maximum, maximum(s)) << "case " << i;
+        s->Kill();
+    }
+}
+
+TEST(SyncObjects, ProcessWideObjectsByName) {
+    int error = -1;
+    Tsl$PushCString("t60-test-semaphore   ");   // trailing blanks are not part of the name
+    HandleObject* created = as_handle(Tsl$NewProcessSemaphore(0, 2, &error));
+    ASSERT_NE(nullptr, created);
+    EXPECT_EQ(0, error);
+    Tsl$PushCString("t60-test-semaphore");
+    HandleObject* opened = as_handle(Tsl$GetProcessSemaphore(&error));
+    ASSERT_NE(nullptr, opened);
+    created->Release();
+    EXPECT_EQ(0, opened->TryWait(0));
+    EXPECT_EQ(1, opened->TryWait(0));   // timeout
+    opened->Kill();
+    created->Kill();
+
+    Tsl$PushCString("t60-no-such-mutex");
+    EXPECT_EQ(nullptr, Tsl$GetProcessMutex(&error));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, error);
+
+    Tsl$PushCString("t60-test-mutex");
+    HandleObject* mutex = as_handle(Tsl$NewProcessMutex(1, &error));
+    ASSERT_NE(nullptr, mutex);
+    mutex->Release();
+    EXPECT_EQ(0, mutex->TryWait(0));
+    mutex->Release();
+    mutex->Kill();
+}
+
+namespace {
+struct FairRun {
+    ReaderWriterLock* lock;
+    std::string order;
+    CRITICAL_SECTION guard;
+    void note(char c) {
+        EnterCriticalSection(&guard);
+        order += c;
+        LeaveCriticalSection(&guard);
+    }
+};
+DWORD WINAPI second_writer(void* data) {
+    auto* run = static_cast<FairRun*>(data);
+    run->lock->Writer()->Wait();
+    run->note('W');
+    run->lock->Writer()->Release();
+    return 0;
+}
+DWORD WINAPI late_reader(void* data) {
+    auto* run = static_cast<FairRun*>(data);
+    run->lock->Reader()->Wait();
+    run->note('R');
+    run->lock->Reader()->Release();
+    return 0;
+}
+}  // namespace
+
+TEST(SyncObjects, FairLockQueuesAReaderBehindAWaitingWriter) {
+    FairRun run;
+    InitializeCriticalSection(&run.guard);
+    run.lock = reinterpret_cast<ReaderWriterLock*>(Tsl$NewReaderWriterLock(1));
+    ASSERT_NE(nullptr, run.lock);
+    EXPECT_EQ(run.lock->Reader(), run.lock->Reader());   // made once, handed out again
+    run.lock->Reader()->Wait();                           // an active reader
+    HANDLE writer = CreateThread(nullptr, 0, second_writer, &run, 0, nullptr);
+    Sleep(200);                                           // the writer now waits
+    HANDLE reader = CreateThread(nullptr, 0, late_reader, &run, 0, nullptr);
+    Sleep(200);                                           // the reader queues behind it
+    EXPECT_EQ("", run.order);
+    run.lock->Reader()->Release();
+    WaitForSingleObject(writer, 10000);
+    WaitForSingleObject(reader, 10000);
+    EXPECT_EQ("WR", run.order);
+    CloseHandle(writer);
+    CloseHandle(reader);
+    run.lock->Kill();
+    DeleteCriticalSection(&run.guard);
+}
+
+namespace {
+DWORD WINAPI release_reader(void* data) {
+    static_cast<LockSide*>(data)->Release();
+    return 0;
+}
+}  // namespace
+
+TEST(SyncObjects, SimpleLockLastReaderMayReleaseOnAnotherThread) {
+    auto* lock = reinterpret_cast<ReaderWriterLock*>(Tsl$NewReaderWriterLock(0));
+    lock->Reader()->Wait();
+    lock->Reader()->Wait();
+    lock->Reader()->Release();
+    HANDLE thread = CreateThread(nullptr, 0, release_reader, lock->Reader(), 0, nullptr);
+    WaitForSingleObject(thread, 10000);
+    CloseHandle(thread);
+    // The last reader left on another thread: a writer gets in.
+    auto* writer = lock->Writer();
+    writer->Wait();
+    writer->Release();
+    lock->Kill();
+    auto* section = reinterpret_cast<LockSide*>(Tsl$NewCriticalSection());
+    section->Wait();
+    section->Wait();   // re-entrant on the owning thread
+    section->Release();
+    section->Release();
+    section->Kill();
+}

@@ -1,0 +1,195 @@
+// value_stack_test.cpp - the value stack through the real exports under wine.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <oleauto.h>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include "support/heap_counter.h"
+#include "t60runx.h"
+
+namespace {
+
+std::string pop_fixed(int length) {
+    std::string text(static_cast<size_t>(length), '?');
+    Tsl$PopString(&text[0], length);
+    return text;
+}
+
+std::string pop_all() {
+    TempString out = {};
+    Tsl$PopTemp(&out);
+    std::string text(out.text ? out.text : "", out.length);
+    Tsl$freestr(&out);
+    return text;
+}
+
+}  // namespace
+
+TEST(ValueStack, PushesAndTheirTexts) {
+    struct Case {
+        const char* name;
+        void (*push)();
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"long min", [] { Tsl$PushLong(INT32_MIN); }, "-2147483648"},
+        {"long 0", [] { Tsl$PushLong(0); }, "0"},
+        {"long -7", [] { Tsl$PushLong(-7); }, "-7"},
+        {"real 2.5", [] { Tsl$PushReal(2.5); }, "2.5"},
+        {"real 100", [] { Tsl$PushReal(100.0); }, "100"},
+        {"real third", [] { Tsl$PushReal(1.0 / 3.0); }, "0.333333333333333"},
+        {"bool 5", [] { Tsl$PushBool(5); }, "1"},
+        {"bool 0", [] { Tsl$PushBool(0); }, ""},
+        {"null", [] { Tsl$PushNull(); }, ""},
+        {"string null pointer", [] { Tsl$PushString(nullptr, 12); }, ""},
+        {"cstring", [] { Tsl$PushCString("abc"); }, "abc"},
+        {"cstring null", [] { Tsl$PushCString(nullptr); }, ""},
+        {"variant long", [] { Tsl$PushVariantLong(-42); }, "-42"},
+        {"variant real", [] { Tsl$PushVariantReal(1.5); }, "1.5"},
+    };
+    for (const Case& c : cases) {
+        c.push();
+        EXPECT_EQ(c.expected, pop_all()) << c.name;
+    }
+}
+
+TEST(ValueStack, PopIntoFixedLengthVariables) {
+    Tsl$PushBool(0);
+    EXPECT_EQ("   ", pop_fixed(3));
+    Tsl$PushBool(5);
+    EXPECT_EQ("1  ", pop_fixed(3));
+    Tsl$PushString("abcdef", 6);
+    EXPECT_EQ("abcd", pop_fixed(4));
+
+    char cstring[4];
+    Tsl$PushString("abcdef", 6);
+    Tsl$PopCString(cstring, sizeof cstring);
+    EXPECT_STREQ("abc", cstring);
+    Tsl$PushString("ab  ", 4);
+    Tsl$PopCString(cstring, sizeof cstring);
+    EXPECT_STREQ("ab ", cstring);   // no clipping
+
+    unsigned char pstring[5];
+    Tsl$PushString("abcdef", 6);
+    Tsl$PopPString(pstring, sizeof pstring);
+    EXPECT_EQ(4, pstring[0]);
+    EXPECT_EQ(0, std::memcmp(pstring + 1, "abcd", 4));
+}
+
+TEST(ValueStack, PopLongAndPopReal) {
+    struct Case {
+        const char* text;
+        int as_long;
+    };
+    const Case cases[] = {
+        {"12.7", 12}, {"-3.9", -3}, {"  42   ", 42}, {"abc", 0}, {"1,5", 1}, {"", 0},
+    };
+    for (const Case& c : cases) {
+        Tsl$PushString(c.text, static_cast<int>(std::strlen(c.text)));
+        EXPECT_EQ(c.as_long, Tsl$PopLong()) << '"' << c.text << '"';
+    }
+    Tsl$PushCString("  2.5e1xyz");
+    EXPECT_DOUBLE_EQ(25.0, Tsl$PopReal());
+    // Only the first 39 characters count.
+    std::string long_number = "1" + std::string(38, '0') + std::string(21, '9');
+    Tsl$PushString(long_number.data(), static_cast<int>(long_number.size()));
+    EXPECT_DOUBLE_EQ(1e38, Tsl$PopReal());
+    Tsl$PushVariantReal(7.75);
+    EXPECT_EQ(8, Tsl$PopLong());   // the variant rule rounds
+}
+
+TEST(ValueStack, RotateAndHeap) {
+    Tsl$PushCString("first");
+    Tsl$PushCString("second-inline-text");
+    Tsl$PushCString("third");
+    Tsl$StackRotate(2);   // first to the top
+    EXPECT_EQ("first", pop_all());
+    EXPECT_EQ("third", pop_all());
+    EXPECT_EQ("second-inline-text", pop_all());
+
+    Tsl$PushCString("a");
+    Tsl$PushCString("b");
+    Tsl$StackRotate(1);
+    Tsl$StackRotate(1);
+    EXPECT_EQ("b", pop_all());
+    EXPECT_EQ("a", pop_all());
+
+    // A borrowed text made independent no longer follows the variable.
+    char variable[40];
+    std::memset(variable, 'x', sizeof variable);
+    for (int length : {24, 25, 40}) {
+        Tsl$PushString(variable, length);
+        Tsl$StackHeap();
+        variable[0] = 'y';
+        EXPECT_EQ(std::string(static_cast<size_t>(length), 'x'), pop_all()) << length;
+        variable[0] = 'x';
+    }
+}
+
+TEST(ValueStack, TempStringsAndHandOver) {
+    TempString temp = {};
+    Tsl$loadstr(&temp, "hello", 5);
+    ASSERT_NE(nullptr, temp.text);
+    EXPECT_EQ(5u, temp.length);
+    Tsl$PushTemp(temp.text, static_cast<int>(temp.length));   // the stack owns it now
+    EXPECT_EQ("hello", pop_all());
+    Tsl$loadstr(&temp, "x", 0);
+    EXPECT_EQ(nullptr, temp.text);
+    Tsl$freestr(&temp);   // nothing to free
+}
+
+TEST(ValueStack, BStringsAndVariants) {
+    BSTR text = SysAllocString(L"wide text");
+    Tsl$PushBString(text);
+    EXPECT_EQ("wide text", pop_all());
+    SysFreeString(text);
+
+    Tsl$PushCString("to bstr");
+    BSTR made = nullptr;
+    Tsl$Stack2BString(&made);
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(0, std::wcscmp(L"to bstr", made));
+    Tsl$PushCString("again");
+    Tsl$Stack2BString(&made);   // the old value is freed first
+    EXPECT_EQ(0, std::wcscmp(L"again", made));
+    SysFreeString(made);
+
+    VARIANT value;
+    VariantInit(&value);
+    Tsl$PushCString("12");
+    Tsl$Stack2Variant(&value);
+    EXPECT_EQ(VT_BSTR, V_VT(&value));
+    Tsl$PushVariant(&value);
+    EXPECT_EQ(12, Tsl$PopLong());
+    Tsl$PushVariantLong(9);
+    Tsl$Stack2Variant(&value);   // an inline variant moves over
+    EXPECT_EQ(VT_I4, V_VT(&value));
+    EXPECT_EQ(9, V_I4(&value));
+    VariantClear(&value);
+
+    // BSTRING concatenation yields a BSTRING; temporary BSTRs are released together.
+    Tsl$PushCString("abc");
+    BSTR temp = Tsl$PopBStringTmp();
+    EXPECT_EQ(3u, SysStringLen(temp));
+    Tsl$FreeBStringTmp();
+}
+
+TEST(ValueStack, PushAndPopOfAVariableDoNotAllocate) {
+    char variable[200];
+    std::memset(variable, 'v', sizeof variable);
+    char destination[200];
+    Tsl$PushString(variable, 20);   // the thread's stack exists before counting
+    Tsl$PopString(destination, 20);
+    t60test::HeapCounter counter("t60runx.dll");
+    ASSERT_TRUE(counter.hooked());
+    for (int i = 0; i < 1000; ++i) {
+        Tsl$PushString(variable, 20 + i % 180);
+        Tsl$PopString(destination, 200);
+    }
+    EXPECT_EQ(0, counter.allocations());
+    // The counter does see allocations: a long copied text needs one.
+    Tsl$PushCString(std::string(100, 'x').c_str());
+    Tsl$STACKpop();
+    EXPECT_EQ(1, counter.allocations());
+}

@@ -16,7 +16,8 @@ struct StackFaultError : std::exception {
 
 extern void (*g_stack_fault_raiser)(uint32_t code);
 
-// Writes a double as the C gcvt conversion does with 15 significant digits.
+// Writes a double as the Windows C runtime's gcvt does with 15 significant digits:
+// plain form, or exponent form (three exponent digits) for very large or small values.
 void format_real(double value, char* text, unsigned size);
 
 }  // namespace t60

@@ -26,9 +26,82 @@ void clear_value_stack(ValueStack& stack) {
     while (stack.depth > 0) release_entry(stack.slots[--stack.depth]);
 }
 
-// The loops are kept as loops: the compiler must not turn them back into calls.
+// Under the Windows C runtime memcpy and memset cost a call and a slow start even for a
+// few bytes, and the texts of a compiled program are mostly short: they are moved here
+// 16 bytes at a time with SSE2 (every processor that runs this has it; the 4-byte loops
+// serve one that has not). The loops stay loops: the compiler must not turn them back
+// into calls. Elsewhere the C library's routines are the fast ones.
+#ifdef _WIN32
+static const bool g_sse2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse2") != 0;
+}();
+
+// Whole 16-byte blocks, then one last block that overlaps the one before it; short
+// texts with two overlapping moves of 8 or 4 bytes.
+__attribute__((target("sse2"), optimize("no-tree-loop-distribute-patterns")))
+static void copy_wide(char* to, const char* from, uint32_t count) {
+    if (count >= 16) {
+        char last[16];
+        __builtin_memcpy(last, from + count - 16, 16);
+        char* last_to = to + count - 16;
+        while (count > 16) {
+            char block[16];
+            __builtin_memcpy(block, from, 16);
+            __builtin_memcpy(to, block, 16);
+            to += 16;
+            from += 16;
+            count -= 16;
+        }
+        __builtin_memcpy(last_to, last, 16);
+    } else if (count >= 8) {
+        uint64_t head, tail;
+        __builtin_memcpy(&head, from, 8);
+        __builtin_memcpy(&tail, from + count - 8, 8);
+        __builtin_memcpy(to, &head, 8);
+        __builtin_memcpy(to + count - 8, &tail, 8);
+    } else if (count >= 4) {
+        uint32_t head, tail;
+        __builtin_memcpy(&head, from, 4);
+        __builtin_memcpy(&tail, from + count - 4, 4);
+        __builtin_memcpy(to, &head, 4);
+        __builtin_memcpy(to + count - 4, &tail, 4);
+    } else {
+        while (count--) *to++ = *from++;
+    }
+}
+
+__attribute__((target("sse2"), optimize("no-tree-loop-distribute-patterns")))
+static void fill_wide(char* to, uint32_t count) {
+    typedef char Block __attribute__((vector_size(16)));
+    const Block blanks = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    if (count >= 16) {
+        char* last = to + count - 16;
+        while (count > 16) {
+            __builtin_memcpy(to, &blanks, 16);
+            to += 16;
+            count -= 16;
+        }
+        __builtin_memcpy(last, &blanks, 16);
+    } else if (count >= 4) {
+        const uint32_t word = 0x20202020u;
+        while (count >= 4) {
+            __builtin_memcpy(to, &word, 4);
+            to += 4;
+            count -= 4;
+        }
+        while (count--) *to++ = ' ';
+    } else {
+        while (count--) *to++ = ' ';
+    }
+}
+#endif
+
 __attribute__((optimize("no-tree-loop-distribute-patterns")))
 void copy_bytes(char* to, const char* from, uint32_t count) {
+#ifdef _WIN32
+    if (count <= 512 && g_sse2) return copy_wide(to, from, count);
+    if (count > 64) return (void)std::memcpy(to, from, count);
     while (count >= 4) {
         uint32_t word;
         __builtin_memcpy(&word, from, 4);
@@ -38,10 +111,16 @@ void copy_bytes(char* to, const char* from, uint32_t count) {
         count -= 4;
     }
     while (count--) *to++ = *from++;
+#else
+    std::memcpy(to, from, count);
+#endif
 }
 
 __attribute__((optimize("no-tree-loop-distribute-patterns")))
 void fill_blanks(char* to, uint32_t count) {
+#ifdef _WIN32
+    if (count <= 512 && g_sse2) return fill_wide(to, count);
+    if (count > 64) return (void)std::memset(to, ' ', count);
     const uint32_t blanks = 0x20202020u;
     while (count >= 4) {
         __builtin_memcpy(to, &blanks, 4);
@@ -49,6 +128,9 @@ void fill_blanks(char* to, uint32_t count) {
         count -= 4;
     }
     while (count--) *to++ = ' ';
+#else
+    std::memset(to, ' ', count);
+#endif
 }
 
 void release_entry(StackEntry& entry) {
@@ -121,6 +203,21 @@ void push_long(ValueStack& stack, int32_t value) {
     copy_bytes(entry.inline_text, p, entry.length);
     entry.data = entry.inline_text;
     entry.tag = make_tag(kKindString, kInline);
+}
+
+void format_real(double value, char* text, unsigned size) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    // The C runtime's exponent always has at least three digits: 1e+020.
+    if (char* e = std::strchr(buffer, 'e')) {
+        char* digits = e + 2;
+        size_t count = std::strlen(digits);
+        if (count < 3) {
+            std::memmove(digits + (3 - count), digits, count + 1);
+            std::memset(digits, '0', 3 - count);
+        }
+    }
+    std::snprintf(text, size, "%s", buffer);
 }
 
 void push_real(ValueStack& stack, double value) {

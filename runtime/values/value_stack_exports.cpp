@@ -7,11 +7,6 @@
 #include "values/value_stack_access.h"
 #include "t60runx.h"
 
-#ifndef T60_HAVE_DECIMAL_EXPORTS
-extern "C" void T60_CALL Tsl$DPushCString(const char* text);
-extern "C" int T60_CALL Tsl$DPopLong();
-#endif
-
 namespace t60 {
 BSTR stack_entry_to_bstr(StackEntry& entry);
 

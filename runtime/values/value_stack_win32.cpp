@@ -194,11 +194,4 @@ bool hand_over_values(ThreadContext* parent, ThreadContext* child, int count) {
     return true;
 }
 
-void format_real(double value, char* text, unsigned size) {
-    char buffer[64];
-    _gcvt(value, 15, buffer);
-    std::strncpy(text, buffer, size - 1);
-    text[size - 1] = 0;
-}
-
 }  // namespace t60

@@ -1,0 +1,281 @@
+// typed_variables_test.cpp - typed-variable objects and GROUP descriptors through the
+// real exports under wine.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include "t60runx.h"
+
+namespace {
+
+std::string pop_all() {
+    TempString out = {};
+    Tsl$PopTemp(&out);
+    std::string text(out.text ? out.text : "", out.length);
+    Tsl$freestr(&out);
+    return text;
+}
+
+struct Owned {
+    TslUfo* object;
+    explicit Owned(TslUfo* o) : object(o) {}
+    ~Owned() { Tsl$FreeUfo(object); }
+    operator TslUfo*() const { return object; }
+};
+
+}  // namespace
+
+TEST(TypedVariables, ComparisonsAcrossTypes) {
+    char string_ab[4] = {'A', 'B', ' ', ' '};
+    char cstring_ab[6] = "AB";
+    int32_t long5 = 5;
+    double almost5 = std::nextafter(5.0, 6.0);
+    double six = 6.0;
+    char lower[3] = {'a', 'b', 'c'};
+    char upper[3] = {'A', 'B', 'C'};
+    unsigned char dec_5[2] = {0x00, 0x05};   // DECIMAL(3,0) 5: sign nibble 0, digits 005
+    Owned s(Tsl$Mem2Ufo(18, string_ab, 4, 0, 0));
+    Owned c(Tsl$Mem2Ufo(19, cstring_ab, 6, 0, 0));
+    Owned l(Tsl$Mem2Ufo(6, &long5, 4, 0, 0));
+    Owned r(Tsl$Mem2Ufo(9, &almost5, 8, 0, 0));
+    Owned r6(Tsl$Mem2Ufo(9, &six, 8, 0, 0));
+    Owned lo(Tsl$Mem2Ufo(18, lower, 3, 0, 0));
+    Owned up(Tsl$Mem2Ufo(18, upper, 3, 0, 0));
+    Owned d(Tsl$Mem2Ufo(10, dec_5, 2, 0, 0));
+    struct Case {
+        const char* name;
+        TslUfo* a;
+        TslUfo* b;
+        int sign;
+    };
+    const Case cases[] = {
+        {"STRING AB vs CSTRING AB", s, c, 0},
+        {"LONG 5 vs REAL one bit above", l, r, 0},
+        {"REAL one bit above vs LONG 5", r, l, 0},
+        {"LONG 5 vs REAL 6", l, r6, -1},
+        {"abc vs ABC", lo, up, 1},
+        {"DECIMAL 5 vs LONG 5", d, l, 0},
+        {"REAL 6 vs DECIMAL 5", r6, d, 1},
+    };
+    for (const Case& k : cases) {
+        int result = Tsl$Ufodistinct(k.a, k.b);
+        EXPECT_EQ(k.sign, (result > 0) - (result < 0)) << k.name;
+    }
+    EXPECT_EQ(0, Tsl$Ufodistincti(lo, up));
+    EXPECT_EQ(0, Tsl$realdistinct(5.0, almost5));
+    EXPECT_EQ(1, Tsl$UfoRealDiff(r6, 5.0));
+}
+
+TEST(TypedVariables, NullTest) {
+    char blank[4] = {' ', ' ', ' ', ' '};
+    int32_t zero = 0;
+    double tiny = 1e-300;
+    double nothing = 0.0;
+    Owned a(Tsl$Mem2Ufo(18, blank, 4, 0, 0));
+    Owned b(Tsl$Mem2Ufo(6, &zero, 4, 0, 0));
+    Owned c(Tsl$Mem2Ufo(9, &tiny, 8, 0, 0));
+    Owned d(Tsl$Mem2Ufo(9, &nothing, 8, 0, 0));
+    EXPECT_EQ(0, Tsl$UfoCompareN(a));
+    EXPECT_EQ(0, Tsl$UfoCompareN(b));
+    EXPECT_EQ(1, Tsl$UfoCompareN(c));
+    EXPECT_EQ(0, Tsl$UfoCompareN(d));
+    Tsl$PushUfo(nullptr);
+    EXPECT_EQ("", pop_all());
+}
+
+TEST(TypedVariables, AssignmentsConvertThroughTheStacks) {
+    int32_t target_long = 0;
+    int16_t target_short = 0;
+    uint8_t target_byte = 0;
+    uint32_t target_ulong = 0;
+    float target_sreal = 0;
+    char target_string[6];
+    Owned l(Tsl$Mem2Ufo(6, &target_long, 4, 0, 0));
+    Owned sh(Tsl$Mem2Ufo(2, &target_short, 2, 0, 0));
+    Owned by(Tsl$Mem2Ufo(1, &target_byte, 1, 0, 0));
+    Owned ul(Tsl$Mem2Ufo(7, &target_ulong, 4, 0, 0));
+    Owned sr(Tsl$Mem2Ufo(8, &target_sreal, 4, 0, 0));
+    Owned st(Tsl$Mem2Ufo(18, target_string, 6, 0, 0));
+
+    Tsl$AssignReal2RefUfo(l, -3.9);
+    EXPECT_EQ(-3, target_long);   // truncated toward zero
+    Tsl$AssignLong2Ufo(sh, 70000);
+    EXPECT_EQ(4464, target_short);   // the low-order bytes
+    Tsl$AssignLong2Ufo(by, 300);
+    EXPECT_EQ(44, target_byte);
+    Tsl$PushCString("4000000000");
+    Tsl$Stack2UfoC(ul);
+    EXPECT_EQ(4000000000u, target_ulong);
+    Tsl$PushUfo(ul);
+    EXPECT_EQ("4000000000", pop_all());
+    Tsl$AssignReal2RefUfo(sr, 0.5);
+    EXPECT_FLOAT_EQ(0.5f, target_sreal);
+
+    Tsl$AssignUfo(st, l);
+    EXPECT_EQ("-3    ", std::string(target_string, 6));
+    Tsl$PushCString("12.9");
+    Tsl$Stack2UfoC(l);
+    EXPECT_EQ(12, target_long);
+    EXPECT_EQ(12, Tsl$Ufo2Long(l));
+    EXPECT_DOUBLE_EQ(12.0, Tsl$Ufo2Real(l));
+
+    Owned v(Tsl$Long2Ufo(77));
+    Tsl$PushUfo(v);
+    EXPECT_EQ("77", pop_all());
+    Tsl$PushCString("free text");
+    Owned fromstack(Tsl$Stack2Ufo());
+    Tsl$PushUfo(fromstack);
+    EXPECT_EQ("free text", pop_all());
+    Owned copy(Tsl$CloneUfo(l, 0));
+    target_long = 1;
+    EXPECT_EQ(12, Tsl$Ufo2Long(copy));   // a copy of the value, not of the variable
+    EXPECT_EQ(1, Tsl$IsUfoString(st));
+    EXPECT_EQ(0, Tsl$IsUfoString(l));
+}
+
+TEST(TypedVariables, ClearToLowestAndHighest) {
+    int16_t s = 5;
+    uint16_t us = 5;
+    char text[3] = {'x', 'y', 'z'};
+    unsigned char dec[2] = {0x01, 0x23};
+    double real = 1;
+    Owned so(Tsl$Mem2Ufo(2, &s, 2, 0, 0));
+    Owned uo(Tsl$Mem2Ufo(3, &us, 2, 0, 0));
+    Owned to(Tsl$Mem2Ufo(18, text, 3, 0, 0));
+    Owned dobj(Tsl$Mem2Ufo(10, dec, 2, 0, 0));
+    Owned ro(Tsl$Mem2Ufo(9, &real, 8, 0, 0));
+    Tsl$ClearUfo(so, 1);
+    EXPECT_EQ(32767, s);
+    Tsl$ClearUfo(so, -1);
+    EXPECT_EQ(-32768, s);
+    Tsl$ClearUfo(uo, 1);
+    EXPECT_EQ(65535, us);
+    Tsl$ClearUfo(to, 1);
+    EXPECT_EQ(std::string(3, '\xFF'), std::string(text, 3));
+    Tsl$ClearUfo(to, 0);
+    EXPECT_EQ("   ", std::string(text, 3));
+    Tsl$ClearUfo(dobj, -1);
+    EXPECT_EQ(0x89, dec[0]);
+    EXPECT_EQ(0x99, dec[1]);
+    Tsl$ClearUfo(ro, -1);
+    EXPECT_LT(real, -1e300);
+    int32_t typed = 9;
+    Tsl$ClearType(&typed, 6, 0);
+    EXPECT_EQ(0, typed);
+    EXPECT_EQ(8, Tsl$TypeSize(9));
+    EXPECT_EQ(16, Tsl$TypeSize(45));
+}
+
+TEST(TypedVariables, OlderFloatingLayouts) {
+    for (double value : {1.5, -2.25, 1000.0, 0.1, 0.0}) {
+        unsigned char four[4];
+        unsigned char eight[8];
+        Owned f4(Tsl$Mem2Ufo(13, four, 4, 0, 0));
+        Owned f8(Tsl$Mem2Ufo(14, eight, 8, 0, 0));
+        Tsl$AssignReal2RefUfo(f4, value);
+        Tsl$AssignReal2RefUfo(f8, value);
+        EXPECT_NEAR(value, Tsl$Ufo2Real(f4), std::fabs(value) * 1e-7) << value;
+        EXPECT_DOUBLE_EQ(value, Tsl$Ufo2Real(f8)) << value;
+    }
+    // 1.0 in the older single layout: exponent byte 0x81, everything else zero.
+    unsigned char one[4];
+    Owned f(Tsl$Mem2Ufo(13, one, 4, 0, 0));
+    Tsl$AssignLong2Ufo(f, 1);
+    EXPECT_EQ(0x81, one[3]);
+    EXPECT_EQ(0, one[0] | one[1] | one[2]);
+}
+
+namespace {
+
+#pragma pack(push, 1)
+struct Inner {
+    int16_t code;
+};
+struct Record {
+    int32_t id;
+    char name[5];
+    Inner inner;
+    int32_t totals[3];
+    char name_first;   // declared over name: must be left alone by CLEAR
+};
+#pragma pack(pop)
+
+const GroupField kInnerFields[] = {{"Code", 2, 0, 2, 0, 0, nullptr, 0}};
+const GroupDescriptor kInner = {2, 1, kInnerFields};
+const GroupField kFields[] = {
+    {"Id", 6, offsetof(Record, id), 4, 0, 0, nullptr, 0},
+    {"Name", 18, offsetof(Record, name), 5, 0, 0, nullptr, 0},
+    {"Inner", 16, offsetof(Record, inner), 2, 0, 0, &kInner, 0},
+    {"Totals", 6, offsetof(Record, totals), 4, 0, 3, nullptr, 0},
+    {"NameFirst", 18, offsetof(Record, name), 1, 0, 0, nullptr, kGroupFieldOver},
+};
+const GroupDescriptor kRecord = {sizeof(Record), 5, kFields};
+
+}  // namespace
+
+TEST(TypedVariables, GroupFieldsThroughTheDescriptor) {
+    Record record = {42, {'b', 'o', 'b', ' ', ' '}, {7}, {1, 2, 3}, 0};
+    struct Case {
+        int index;
+        const char* name;
+        int is_group;
+        int how_many;
+    };
+    const Case cases[] = {{0, "Id", 0, 1}, {1, "Name", 0, 1}, {2, "Inner", 1, 1},
+                          {3, "Totals", 0, 3}, {4, "NameFirst", 0, 1}, {5, "", 0, 0}};
+    for (const Case& c : cases) {
+        Tsl$WHO(&record, &kRecord, c.index);
+        EXPECT_EQ(c.name, pop_all()) << c.index;
+        EXPECT_EQ(c.is_group, Tsl$ISGROUP(&record, &kRecord, c.index)) << c.index;
+        EXPECT_EQ(c.how_many, Tsl$HOWMANY(&record, &kRecord, c.index)) << c.index;
+    }
+    EXPECT_EQ(nullptr, Tsl$WHAT(&record, &kRecord, 5));
+    Owned id(Tsl$WHAT(&record, &kRecord, 0));
+    EXPECT_EQ(42, Tsl$Ufo2Long(id));
+    Owned name(Tsl$WHAT(&record, &kRecord, 1));
+    Tsl$PushUfo(name);
+    EXPECT_EQ("bob  ", pop_all());
+    Owned totals(Tsl$WHAT(&record, &kRecord, 3));
+    Owned second(Tsl$DesignateUfo(totals, 2));
+    EXPECT_EQ(2, Tsl$Ufo2Long(second));
+    Tsl$AssignLong2Ufo(second, 20);
+    EXPECT_EQ(20, record.totals[1]);
+    Owned inner(Tsl$GETGROUP(&record, &kRecord, 2));
+    ASSERT_NE(nullptr, inner.object);
+    EXPECT_EQ(2, Tsl$SizeUfo(inner));
+    EXPECT_EQ(nullptr, Tsl$GETGROUP(&record, &kRecord, 0));
+    EXPECT_EQ(3, Tsl$WHERE(&record, &kRecord, &record.totals[2]));
+    EXPECT_EQ(-1, Tsl$WHERE(&record, &kRecord, &record + 1));
+
+    Tsl$CLEAR(&record, &kRecord, 0);
+    EXPECT_EQ(0, record.id);
+    EXPECT_EQ("     ", std::string(record.name, 5));
+    EXPECT_EQ(0, record.inner.code);
+    EXPECT_EQ(0, record.totals[0] | record.totals[1] | record.totals[2]);
+    Tsl$CLEAR(&record, &kRecord, 1);
+    EXPECT_EQ(INT32_MAX, record.totals[2]);
+    EXPECT_EQ(32767, record.inner.code);
+}
+
+namespace {
+void T60_CALL fatal_hook(int code) {
+    std::fprintf(stderr, "fatal %d [%s]\n", code, pop_all().c_str());
+    std::fflush(stderr);
+}
+}  // namespace
+
+TEST(TypedVariables, UnknownTypeCodeIsRuntimeError501) {
+    EXPECT_EXIT(
+        {
+            Tsl$PushLong(31288);
+            Tsl$PushLong(static_cast<int>(reinterpret_cast<intptr_t>(fatal_hook)));
+            Tsl$SetPropS(0, 0, -1);
+            int variable = 0;
+            Tsl$Mem2Ufo(12, &variable, 4, 0, 0);
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(2), "fatal 501 \\[Internal error 01 : Make UFO Error\\]");
+}

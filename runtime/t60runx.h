@@ -186,7 +186,15 @@ T60_API void T60_CALL Tsl$AssertFailed(int line, const char* file);
 T60_API void T60_CALL Tsl$AssertFailedM(int line, const char* file);   /* -1: message */
 
 /* ===== Running other programs ===== */
-/* (run section) */
+/* Stack: the command line (-1). Starts the program (its path first, as the system
+ * parses a command line); wait non-zero: waits for it to end, with the UnlockThreadHook
+ * and LockThreadHook called around the wait. Clears ERRORCODE; RUNCODE becomes the exit
+ * code of a waited run, 0 without waiting, -4 when the start failed (ERRORCODE then the
+ * system's code: 2 a missing program, 3 a missing folder). A waited run that ends with
+ * a non-zero exit code sets ERRORCODE from the system's last-error value (0 gives 300). */
+T60_API void T60_CALL Tsl$RUN(int wait);
+/* The calling thread's RUNCODE (0 before its first RUN). */
+T60_API int T60_CALL Tsl$RUNCODE(void);
 
 /* ===== Value stack ===== */
 /* A heap string handed over between the stack and its user (malloc block). */
@@ -231,7 +239,77 @@ T60_API void T60_CALL Tsl$StackRotate(int n);
 T60_API void T60_CALL Tsl$StackHeap(void);
 
 /* ===== Strings ===== */
-/* (strings section) */
+/* A STRING of n bytes is blank-padded and its trailing blanks never count; a CSTRING
+ * ends with a NUL; a PSTRING holds its length (0-255) in byte 0. An ASTRING is an
+ * interned text (its address; equal texts give the same address), null for the empty
+ * text. Comparisons return a value whose sign orders the first text against the second
+ * under the locale's collation; only the sign is meaningful. */
+/* Stores into caller memory (no stack effect). A null source clears: storestr fills
+ * with blanks (length 0), 0x00 (negative) or 0xFF (positive). */
+T60_API void T60_CALL Tsl$storestr(char* destination, int length, const char* source, int source_length);
+T60_API void T60_CALL Tsl$storecstr(char* destination, int size, const char* source, int source_length);
+T60_API void T60_CALL Tsl$storepstr(unsigned char* destination, int size, const char* source, int source_length);
+T60_API void T60_CALL Tsl$clearstr(char* destination, int length);
+T60_API void T60_CALL Tsl$duplicate(void* array, int unit_size, int count);
+T60_API int T60_CALL Tsl$FastClip(int length, const char* text);
+T60_API int T60_CALL Tsl$clipstr(char* text);
+T60_API int T60_CALL Tsl$comparestr(const char* a, int a_length, const char* b, int b_length);
+T60_API void T60_CALL Tsl$longtostr(TempString* out, int value);
+T60_API void T60_CALL Tsl$realtostr(TempString* out, double value);
+/* Value-stack operations; built-ins take their first argument from the top. */
+T60_API void T60_CALL Tsl$StackConcat(void);             /* -1: second := second & top */
+T60_API void T60_CALL Tsl$StackConcatR(void);            /* -1: second := top & second */
+T60_API void T60_CALL Tsl$StackCLIP(void);               /* 0 */
+T60_API int T60_CALL Tsl$StackLen(void);                 /* -1 */
+T60_API int T60_CALL Tsl$StackLen2(void);                /* 0 */
+T60_API void T60_CALL Tsl$StackSUB(int start, int length);  /* 0 */
+T60_API void T60_CALL Tsl$StackUPPER(void);              /* 0 */
+T60_API void T60_CALL Tsl$StackLOWER(void);              /* 0 */
+T60_API void T60_CALL Tsl$StackLEFT(int width);          /* 0; width -1: own length */
+T60_API void T60_CALL Tsl$StackRIGHT(int width);
+T60_API void T60_CALL Tsl$StackCENTER(int width);
+T60_API void T60_CALL Tsl$StackALL(int count);           /* 0: the top is the pattern */
+T60_API int T60_CALL Tsl$StackINSTRING(int step, int start);  /* -2: sub on top */
+T60_API int T60_CALL Tsl$StackINLIST(int count);         /* -(count+1): value on top */
+T60_API int T60_CALL Tsl$StackCompare(void);             /* -2: second against top */
+T60_API int T60_CALL Tsl$StackCompare1(void);            /* -1: the rest stays */
+T60_API int T60_CALL Tsl$StackCompareR(void);
+T60_API int T60_CALL Tsl$StackCompareR1(void);
+T60_API int T60_CALL Tsl$StackCompareNEQ(void);
+T60_API int T60_CALL Tsl$StackCompareNEQ1(void);
+T60_API int T60_CALL Tsl$StackCompareN(void);            /* -1: the truth of a string */
+T60_API int T60_CALL Tsl$StackNUMERIC(void);             /* -1 */
+T60_API int T60_CALL Tsl$StackVAL(void);                 /* -1 */
+T60_API void T60_CALL Tsl$StackPRESS(void);              /* -1 */
+T60_API void T60_CALL Tsl$StackTYPE(void);               /* -1 */
+T60_API void T60_CALL Tsl$StackCONTENTS(int feq);        /* +1 */
+/* Character and case routines by the locale tables. */
+T60_API char* T60_CALL Tsl$isfupper(char* text, int length);  /* length -1: up to the NUL */
+T60_API char* T60_CALL Tsl$isflower(char* text, int length);
+T60_API int T60_CALL Tsl$isftoupper(int c);
+T60_API int T60_CALL Tsl$isftolower(int c);
+T60_API int T60_CALL Tsl$isfisupper(int c);
+T60_API int T60_CALL Tsl$isfislower(int c);
+T60_API int T60_CALL Tsl$isfisalpha(int c);
+T60_API int T60_CALL Tsl$isfisalnum(int c);
+T60_API int T60_CALL Tsl$isfcompare(const char* a, const char* b, int n);
+T60_API int T60_CALL Tsl$isficompare(const char* a, const char* b, int n);
+T60_API int T60_CALL Tsl$IsAlpha(void);                  /* -1 */
+T60_API int T60_CALL Tsl$IsUpper(void);                  /* -1 */
+T60_API int T60_CALL Tsl$IsLower(void);                  /* -1 */
+T60_API int T60_CALL Tsl$CollationVal(void);             /* -1 */
+T60_API void T60_CALL Tsl$CollationChar(int value);      /* +1 */
+/* -2: load_file set: the top names an environment file to load; clear: the top is a
+ * setting's name ("TSLCOLSEQ" ...) and the second its value. */
+T60_API void T60_CALL Tsl$Locale(int load_file);
+/* ASTRING atoms. */
+T60_API void T60_CALL Tsl$MakeAString(const char** destination, const char* text, int length);
+T60_API const char* T60_CALL Tsl$CString2AString(const char* text);
+T60_API int T60_CALL Tsl$AStringLen(const char* atom);
+T60_API const char* T60_CALL Tsl$AStringUPPER(const char* atom);
+T60_API int T60_CALL Tsl$TIE(const char* atom, int key, int value);   /* key 0: a new key */
+T60_API int T60_CALL Tsl$TIED(const char* atom, int key);
+T60_API void T60_CALL Tsl$UNTIE(const char* atom, int all_atoms, int key);  /* key -1: all */
 
 /* ===== Decimals ===== */
 /* The thread's decimal stack holds 10 entries. "top" is the last pushed, "second" the
@@ -389,16 +467,156 @@ T60_API void T60_CALL Tsl$checkpict(void* out, const char* picture);
 T60_API int T60_CALL Tsl$storepict(const char* picture);
 
 /* ===== Typed variable objects and groups ===== */
-/* (typed variables section) */
+/* A typed-variable object (Ufo): a variable, or a free-standing value, whose type is
+ * known at run time. Objects that the functions below make belong to the caller, who
+ * releases them with Tsl$FreeUfo. Type codes: 1 BYTE, 2 SHORT, 3 USHORT, 4 DATE, 5 TIME,
+ * 6 LONG, 7 ULONG, 8 SREAL, 9 REAL, 10 DECIMAL, 11 PDECIMAL, 13 BFLOAT4, 14 BFLOAT8,
+ * 15 and 31 string references (a TextDescriptor), 16 GROUP (in a descriptor), 18 and 22
+ * STRING, 19 CSTRING, 20 PSTRING, 29 a variable seen through a picture, 42 BSTRING,
+ * 43 ASTRING, 45 VARIANT. */
+typedef struct TslUfo TslUfo;
+
+/* The class descriptor of a GROUP, as the compiler emits it beside the group: one
+ * entry per field in declaration order (nested groups are single fields with their
+ * own descriptor; a field declared OVER another has kGroupFieldOver set and keeps
+ * its own offset). Field i of Tsl$WHAT and its kin counts from 0. */
+enum { kGroupFieldOver = 1 };
+typedef struct GroupField {
+    const char* name;                       /* as WHO reports it; "" for none */
+    int32_t type;                           /* type code; 16 for a nested GROUP */
+    uint32_t offset;                        /* of the field within the group */
+    uint32_t size;                          /* of one element, in bytes */
+    int32_t places;                         /* decimal places of a DECIMAL or PDECIMAL */
+    uint32_t elements;                      /* array elements; 0 or 1: not an array */
+    const struct GroupDescriptor* group;    /* the nested group's descriptor */
+    uint32_t flags;                         /* kGroupFieldOver */
+} GroupField;
+typedef struct GroupDescriptor {
+    uint32_t size;                          /* the group's size in bytes */
+    uint32_t field_count;
+    const GroupField* fields;
+} GroupDescriptor;
+
+/* An unknown type code raises runtime error 501 "Make UFO Error" and gives null. */
+T60_API TslUfo* T60_CALL Tsl$Mem2Ufo(int type, void* address, int size, int places, int flags);
+T60_API TslUfo* T60_CALL Tsl$Group2Ufo(void* address, const GroupDescriptor* descriptor, int flags);
+/* Takes over the element object. */
+T60_API TslUfo* T60_CALL Tsl$ArrayOfUfo(TslUfo* element, int count, int flags);
+T60_API TslUfo* T60_CALL Tsl$PictureUfo(const char* picture, void* address);
+T60_API TslUfo* T60_CALL Tsl$Picture2Ufo(const char* picture, void* address);
+T60_API TslUfo* T60_CALL Tsl$Long2Ufo(int value);
+T60_API TslUfo* T60_CALL Tsl$Real2Ufo(double value);
+T60_API TslUfo* T60_CALL Tsl$Stack2Ufo(void);                 /* -1 */
+T60_API TslUfo* T60_CALL Tsl$DStack2Ufo(void);                /* decimal stack -1 */
+T60_API void T60_CALL Tsl$Stack2UfoC(TslUfo* object);         /* -1 */
+T60_API void T60_CALL Tsl$PushUfo(TslUfo* object);            /* +1; null pushes "" */
+T60_API int T60_CALL Tsl$Ufo2Long(TslUfo* object);
+T60_API double T60_CALL Tsl$Ufo2Real(TslUfo* object);
+T60_API void T60_CALL Tsl$AssignUfo(TslUfo* destination, TslUfo* source);
+T60_API void T60_CALL Tsl$AssignLong2Ufo(TslUfo* object, int value);
+T60_API void T60_CALL Tsl$AssignLong2RefUfo(TslUfo* object, int value);
+T60_API void T60_CALL Tsl$AssignReal2RefUfo(TslUfo* object, double value);
+T60_API void T60_CALL Tsl$AssignRefUfo(TslUfo* destination, TslUfo* source);
+T60_API void T60_CALL Tsl$RefAssignAny(TslUfo* destination, TslUfo* source);
+T60_API void T60_CALL Tsl$DeepAssign(TslUfo* destination, TslUfo* source);
+T60_API int T60_CALL Tsl$Ufodistinct(TslUfo* a, TslUfo* b);
+T60_API int T60_CALL Tsl$Ufodistincti(TslUfo* a, TslUfo* b);
+T60_API int T60_CALL Tsl$UfoCompareN(TslUfo* object);
+T60_API int T60_CALL Tsl$UfoRealDiff(TslUfo* object, double value);
+T60_API int T60_CALL Tsl$realdistinct(double a, double b);
+T60_API void T60_CALL Tsl$ClearUfo(TslUfo* object, int how);   /* 0, 1 highest, -1 lowest */
+/* flag 0: a free-standing copy of the value; otherwise the same kind over the same variable. */
+T60_API TslUfo* T60_CALL Tsl$CloneUfo(TslUfo* object, int flag);
+T60_API void T60_CALL Tsl$FreeUfo(TslUfo* object);
+T60_API void T60_CALL Tsl$FreeUpUfo(TslUfo* object);
+T60_API int T60_CALL Tsl$SizeUfo(TslUfo* object);
+T60_API void* T60_CALL Tsl$AddressUfo(TslUfo* object);
+T60_API TslUfo* T60_CALL Tsl$SelectUfo(TslUfo* object, int index);
+T60_API TslUfo* T60_CALL Tsl$SelectUfo2(TslUfo* object, int first, int last);
+T60_API TslUfo* T60_CALL Tsl$DesignateUfo(TslUfo* object, int index);
+T60_API int T60_CALL Tsl$IsUfoString(TslUfo* object);
+T60_API int T60_CALL Tsl$TypeSize(int type);
+T60_API void T60_CALL Tsl$ClearType(void* address, int type, int how);
+T60_API void T60_CALL Tsl$CONVERTOEMTOANSI(TslUfo* object);
+T60_API void T60_CALL Tsl$CONVERTANSITOOEM(TslUfo* object);
+/* GROUPs: field i counts from 0; no such field gives null or 0. */
+T60_API void T60_CALL Tsl$CLEAR(void* group, const GroupDescriptor* descriptor, int how);
+T60_API TslUfo* T60_CALL Tsl$WHAT(void* group, const GroupDescriptor* descriptor, int index);
+T60_API void T60_CALL Tsl$WHO(void* group, const GroupDescriptor* descriptor, int index);   /* +1: the name */
+/* The field (0-based) that holds the address, or -1. */
+T60_API int T60_CALL Tsl$WHERE(void* group, const GroupDescriptor* descriptor, const void* field_address);
+T60_API int T60_CALL Tsl$ISGROUP(void* group, const GroupDescriptor* descriptor, int index);
+T60_API int T60_CALL Tsl$HOWMANY(void* group, const GroupDescriptor* descriptor, int index);
+T60_API TslUfo* T60_CALL Tsl$GETGROUP(void* group, const GroupDescriptor* descriptor, int index);
 
 /* ===== INI files ===== */
-/* (ini section) */
+/* String arguments are clipped. Section and entry have no length limit; the default and
+ * the value are cut to 1023 characters; a file name of 260 characters or more is
+ * refused (GETINI gives the default, PUTINI writes nothing). An empty file name means
+ * WIN.INI. Neither function sets ERRORCODE.
+ * GETINI, stack: section (top), entry, default, file name (-4); pushes the value found,
+ * or the default (+1).
+ * PUTINI, stack: section (top), entry, value, file name (-4), all four popped whatever
+ * the flags (only their low byte counts): entry omitted removes the section, value
+ * omitted removes the entry; an empty value is written as empty. */
+T60_API void T60_CALL Tsl$GETINI(void);
+T60_API void T60_CALL Tsl$PUTINI(int entry_omitted, int value_omitted);
 
 /* ===== Files and paths ===== */
-/* (files section) */
+/* String arguments are clipped; a path of 260 characters or more is refused, never cut.
+ * While the process's file interface is OEM (SetFileApisToOEM) paths are converted from
+ * ANSI on the way in and back on the way out.
+ * CopyFile and RenameFile, stack: source (top), destination (-2). The destination is
+ * first taken as a folder (the source's name placed in it), then, unless it is an
+ * existing folder, as a file name (made absolute, given the source's extension when it
+ * has none). A copy replaces an existing file that is not read-only, and a copy onto the
+ * same file does nothing; a rename never replaces. Clear
+ * ERRORCODE; a failure sets 2, 3 or 5 and leaves the source as it was. */
+T60_API void T60_CALL Tsl$CopyFile(void);
+T60_API void T60_CALL Tsl$RenameFile(void);
+/* Stack: the file name (-1). Clears ERRORCODE; a failure sets 2, 3 or 5. */
+T60_API void T60_CALL Tsl$RemoveFile(void);
+/* Stack: the name (-1). 1 when it exists as a file or a folder; ERRORCODE unchanged. */
+T60_API int T60_CALL Tsl$FileExists(void);
+/* Stack: the folder, with or without a drive (-1). Success clears ERRORCODE; a failure
+ * sets 3. */
+T60_API void T60_CALL Tsl$SETPATH(void);
+/* Stack: a path, empty for the current folder (0: replaced by its form). Clear ERRORCODE
+ * and never set it: on failure the path itself comes back. A bare drive "X:" gets "\".
+ * SHORTPATH gives the short (8.3) form, built by rule when the system refuses the path
+ * as an invalid parameter; LONGPATH the full path with each component's long name. */
+T60_API void T60_CALL Tsl$SHORTPATH(void);
+T60_API void T60_CALL Tsl$LONGPATH(void);
+/* Splits a path into drive ("X:", 3 bytes), folder (with its trailing "\", 256 bytes),
+ * name (256 bytes) and extension (with its ".", 256 bytes); each buffer may be null and
+ * gets its part cut to its size. Returns the parts present: 1 wildcards, 2 extension,
+ * 4 name, 8 folder, 16 drive. */
+T60_API int T60_CALL Tsl$fnsplit(const char* path, char* drive, char* folder, char* name, char* extension);
+/* Test seam: on, the system's short-path service is taken as refusing every path with
+ * "invalid parameter", so that SHORTPATH builds the 8.3 form by rule. */
+T60_API void T60_CALL t60_test_refuse_short_path(int on);
 
 /* ===== Registry values ===== */
-/* (registry section) */
+/* root: a predefined root key (HKEY_CURRENT_USER 0x80000001, HKEY_LOCAL_MACHINE
+ * 0x80000002 ...). String arguments are clipped; a key path of more than 255 characters
+ * is refused, never cut. None of these sets ERRORCODE.
+ * PUTREG, stack: key path (top), value name, value (-3). Creates the key when needed and
+ * stores the value by type (the system's numbering): 1, 2 the text, 7 the text and two
+ * NULs, 3 the bytes (trailing NULs dropped for every type), 4 the unsigned number at the
+ * text's start, 5 the same big-endian, 11 the text's 64-bit integer, 0 no data. Returns
+ * the system's code, 0 on success (87 for a refused key path). */
+T60_API int T60_CALL Tsl$PUTREG(int root, int type);
+/* GETREG, stack: key path (top), value name (-2); pushes the value as text (+1): 1, 2 up
+ * to the first NUL, 4 and 5 the unsigned number, 11 the signed 64-bit number, other
+ * types every byte; empty when missing. type_variable (a typed variable object, or
+ * null) receives the value's type, 0 when the key or value is missing. */
+T60_API void T60_CALL Tsl$GETREG(int root, TslUfo* type_variable);
+/* DELETEREG, stack: key path (top), value name (-2). A name deletes that value; an empty
+ * name deletes the key with all its sub-keys; an empty key path deletes nothing. */
+T60_API void T60_CALL Tsl$DELETEREG(int root);
+/* Test seam: on, DELETEREG deletes key trees by the runtime's own rule instead of
+ * SHLWAPI's SHDeleteKeyA. */
+T60_API void T60_CALL t60_test_own_key_delete(int on);
 
 /* ===== Properties ===== */
 /* window: 0 the thread's target window, -1 the SYSTEM object. Stack: SetPropS pops the

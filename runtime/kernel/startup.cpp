@@ -12,6 +12,7 @@
 #include "kernel/thread_lifecycle.h"
 #include "kernel/thread_table.h"
 #include "t60runx.h"
+#include "values/environment_file.h"
 
 namespace t60 {
 
@@ -22,7 +23,12 @@ namespace {
 void library_detach_process();
 void library_free_thread();
 
+// The locale tables and the environment file are read once, before any module's own
+// initialisation can format a date or compare a string.
+void library_start_locale() { start_locale(); }
+
 InitEntry g_library_table[] = {
+    {220, library_start_locale, nullptr, nullptr, nullptr, nullptr, nullptr},
     {180, nullptr, library_detach_process, nullptr, library_free_thread, nullptr, nullptr},
 };
 

@@ -14,6 +14,9 @@ namespace t60 {
 // without regard to case. The text stays valid until the process ends.
 const char* environment_value(const char* key);
 
+// True when the environment sets "TSLLFN" to "on" (any case): long file names on.
+bool long_file_names_on();
+
 // The entries of an environment file's text. The file is read line by line: a line
 // KEY=VALUE gives an entry when KEY begins with "TSL" (any case); the key is kept
 // upper-cased, and blanks, tabs and the carriage return around key and value are

@@ -186,3 +186,21 @@ TEST(ErrorState, RuntimeErrorWithHookStillEnds) {
         },
         ::testing::ExitedWithCode(2), "hook 36 \\[Invalid Data File : reading the file\\]");
 }
+
+// A TSLMSG entry in the program's environment file replaces the text of its code. The
+// file is read at start-up, so the check runs in a fresh process of this program.
+TEST(ErrorState, EnvironmentFileOverridesAMessage) {
+    std::string path = t60test::executable_folder() + "kernel_tests.ENV";
+    FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(nullptr, file);
+    std::fputs("; messages of this program\nTSLMSG4711 = Stock record is gone  \n", file);
+    std::fclose(file);
+    EXPECT_EXIT(
+        {
+            Tsl$seterror(4711);
+            std::fprintf(stderr, "[%s]\n", error_text().c_str());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "\\[Stock record is gone\\]");
+    std::remove(path.c_str());
+}

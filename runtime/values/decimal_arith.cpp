@@ -1,0 +1,462 @@
+// decimal_arith.cpp - arithmetic, rounding and comparison on decimal entries.
+//
+// Addition works on eight packed digits per word (decimal_words.h). Multiplication and
+// division turn the words in use into base-10^8 limbs, work on those with fixed arrays
+// (no allocation), and turn the result back; powers of ten take a shift instead.
+#include "values/decimal_arith.h"
+#include "values/decimal_words.h"
+
+namespace t60 {
+
+using namespace decw;
+
+namespace {
+
+inline int word_low(const DecimalEntry& e) { return e.low >> 3; }
+inline int word_high(const DecimalEntry& e) { return e.high >> 3; }
+inline int imin(int a, int b) { return a < b ? a : b; }
+inline int imax(int a, int b) { return a > b ? a : b; }
+
+int compare_magnitude(const DecimalEntry& a, const DecimalEntry& b) {
+    int bottom = imin(word_low(a), word_low(b));
+    for (int w = imax(word_high(a), word_high(b)); w >= bottom; --w) {
+        uint64_t x = load(a, w), y = load(b, w);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+// Adds 1 at digit index p (0..63) with carries. Returns the highest word touched, or -1
+// when the carry ran out of index 63.
+int add_unit(DecimalEntry& e, int p) {
+    int w = p >> 3;
+    uint64_t addend = 1ull << (8 * (p & 7));
+    unsigned carry = 0;
+    for (;;) {
+        store(e, w, add(load(e, w), addend, carry));
+        if (!carry) return w;
+        if (++w == kWords) return -1;
+        addend = 0;
+    }
+}
+
+// Moves every digit k places up (k > 0) or down (k < 0), |k| < 64, as eight words seen
+// as one 512-bit number; digits leaving indexes 0..63 are lost.
+void shift_digits(DecimalEntry& e, int k) {
+    uint64_t in[kWords];
+    for (int w = 0; w < kWords; ++w) in[w] = load(e, w);
+    int q = k >> 3;             // k = 8q + r with r in 0..7 (floor division)
+    int bits = 8 * (k & 7);
+    for (int w = 0; w < kWords; ++w) {
+        int s = w - q;
+        uint64_t v = (s >= 0 && s < kWords) ? in[s] << bits : 0;
+        if (bits != 0 && s - 1 >= 0 && s - 1 < kWords) v |= in[s - 1] >> (64 - bits);
+        store(e, w, v);
+    }
+}
+
+// a := |a| * 10^k with the given sign, under the limits of a product (quotient false)
+// or of a quotient (quotient true); digits shifted below index 0 are rounded off.
+void scale(DecimalEntry& a, int k, int sign, bool quotient) {
+    int top = dec_top_digit(a) + k;
+    if (quotient ? top >= 63 : top > 63) {
+        dec_set_zero(a, kDecOverflow);
+        return;
+    }
+    if (quotient ? top <= 0 : top < 0) {
+        dec_set_zero(a);
+        return;
+    }
+    if (k == 0) {
+        a.sign = static_cast<int8_t>(sign);
+        return;
+    }
+    bool up = k < 0 && a.digits[-1 - k] >= 5;   // the digit that lands at index -1
+    shift_digits(a, k);
+    if (up) add_unit(a, 0);   // cannot run out: top is at most 62 after a downward shift
+    dec_finish(a, sign, 0, kWords - 1);
+}
+
+// The limbs of words lo..hi of e into out[0 .. hi-lo], two words at a time; out[hi-lo+1]
+// may be written too (with the limb of a zero word) when that word exists.
+inline void read_limbs(const DecimalEntry& e, int lo, int hi, uint32_t* out) {
+    int i = lo;
+    for (; i < hi || (i == hi && i + 1 < kWords); i += 2) to_limbs2(e.digits + 8 * i, out[i - lo], out[i - lo + 1]);
+    if (i == hi) out[i - lo] = to_limb(load(e, i));
+}
+
+// Places base-10^8 limbs 0..7 of a result (limb i = word i) into a and finishes it.
+void place_limbs(DecimalEntry& a, const uint32_t* limb, int sign) {
+    int lo = kWords, hi = -1;
+    for (int w = 0; w < kWords; w += 2) {
+        if ((limb[w] | limb[w + 1]) != 0) {
+            from_limbs2(a.digits + 8 * w, limb[w], limb[w + 1]);
+            if (lo == kWords) lo = limb[w] ? w : w + 1;
+            hi = limb[w + 1] ? w + 1 : w;
+        } else {
+            store(a, w, 0);
+            store(a, w + 1, 0);
+        }
+    }
+    dec_finish(a, sign, lo, hi);
+}
+
+void mul_general(DecimalEntry& a, const DecimalEntry& b, int sign) {
+    int a0 = word_low(a), a1 = word_high(a), b0 = word_low(b), b1 = word_high(b);
+    uint32_t la[kWords + 1], lb[kWords + 1];   // indexed by word
+    read_limbs(a, a0, a1, la + a0);
+    read_limbs(b, b0, b1, lb + b0);
+    // Product limb k (weight 10^(8k-64)) is result limb k-4. Each column is summed in a
+    // register (at most eight products below 10^16: no overflow), then carried.
+    int c0 = a0 + b0, c1 = a1 + b1;
+    uint32_t limb[2 * kWords + 4];
+    for (int k = 0; k < c0; ++k) limb[k] = 0;
+    uint32_t carry = 0;
+    for (int k = c0; k <= c1; ++k) {
+        int i_lo = imax(a0, k - b1), i_hi = imin(a1, k - b0);
+        uint64_t t = carry;
+        for (int i = i_lo; i <= i_hi; ++i) t += static_cast<uint64_t>(la[i]) * lb[k - i];
+        carry = split_limb(t, limb[k]);
+    }
+    int top = c1;
+    limb[++top] = carry % kLimbBase;
+    limb[++top] = carry / kLimbBase;
+    limb[top + 1] = 0;
+    while (top >= c0 && limb[top] == 0) --top;
+    if (top < 4) {   // the highest digit lies below 10^-32
+        dec_set_zero(a);
+        return;
+    }
+    if (top >= 12) {
+        dec_set_zero(a, kDecOverflow);
+        return;
+    }
+    if (c0 <= 3 && limb[3] >= kLimbBase / 2) {   // the digit of 10^-33 is 5 or more
+        int k = 4;
+        while (++limb[k] == kLimbBase) limb[k++] = 0;
+        if (k >= 12) {
+            dec_set_zero(a, kDecOverflow);
+            return;
+        }
+        if (k > top) top = k;
+    }
+    for (int k = top + 1; k < 12; ++k) limb[k] = 0;
+    for (int k = 4; k < c0; ++k) limb[k] = 0;
+    place_limbs(a, limb + 4, sign);
+}
+
+// Long division in base 10^8: u (ulen limbs, and room for one more) by v (n >= 2 limbs,
+// top limb non-zero); the quotient goes to q[0 .. ulen-n], the remainder stays in
+// u[0 .. n-1].
+//
+// Each quotient limb is estimated from the top two limbs of the partial remainder,
+// plus one, over the top two of the divisor, with a floating reciprocal. Reading the
+// remainder high and the divisor low errs upward only, so the estimate is never too
+// small; it may be too large (by one or two when the divisor's top limb is small),
+// which the add-back step repairs. No normalisation pass is needed.
+//
+// The division is bound by the latency from one quotient limb to the next, so the next
+// estimate's input is taken straight from the products: the top two limbs of the new
+// remainder less the borrow from below, which can only make it larger (by at most 2),
+// and larger is safe.
+void long_divide(uint32_t* u, int ulen, const uint32_t* v, int n, uint32_t* q) {
+    const double base = kLimbBase;
+    const double vtop = static_cast<double>(v[n - 1]) * base + static_cast<double>(v[n - 2]);
+    // q <= (top + 1) * 10^8 / vtop; the bias of 2^-48 outweighs the rounding of the few
+    // floating operations.
+    const double scale = base * (1.0 + 0x1p-48) / vtop;
+    const int64_t B = kLimbBase;
+    u[ulen] = 0;
+    int64_t top = int64_t{u[ulen]} * B + u[ulen - 1];   // the first window's top two limbs
+    for (int j = ulen - n; j >= 0; --j) {
+        double estimate = static_cast<double>(top + 1) * scale;
+        uint64_t qhat = estimate >= base ? kLimbBase - 1 : static_cast<uint64_t>(estimate);
+        uint32_t lo[2 * kWords + 1], hi[2 * kWords + 1];
+        for (int i = 0; i < n; ++i) hi[i] = split_limb(qhat * v[i], lo[i]);
+        // The next window's top two limbs, before the borrow out of limb n-3 (wrapping
+        // arithmetic: the true value is small).
+        uint64_t d_n = uint64_t{u[j + n]} - hi[n - 1];
+        uint64_t d_n1 = uint64_t{u[j + n - 1]} - lo[n - 1] - hi[n - 2];
+        uint64_t d_n2 = uint64_t{u[j + n - 2]} - lo[n - 2] - (n > 2 ? hi[n - 3] : 0);
+        top = static_cast<int64_t>((d_n * B + d_n1) * B + d_n2);
+        uint32_t hi_prev = 0;
+        int64_t borrow = 0;
+        for (int i = 0; i < n; ++i) {
+            int64_t t = static_cast<int64_t>(u[i + j]) - lo[i] - hi_prev - borrow;
+            int64_t c1 = t < 0;          // t >= -2 * 10^8, so at most two borrows
+            t += c1 * B;
+            int64_t c2 = t < 0;
+            t += c2 * B;
+            borrow = c1 + c2;
+            u[i + j] = static_cast<uint32_t>(t);
+            hi_prev = hi[i];
+        }
+        int64_t t = static_cast<int64_t>(u[j + n]) - hi_prev - borrow;
+        if (t < 0) {   // qhat was too large: add the divisor back
+            do {
+                --qhat;
+                uint32_t c = 0;
+                for (int i = 0; i < n; ++i) {
+                    uint32_t s = u[i + j] + v[i] + c;
+                    c = s >= kLimbBase;
+                    u[i + j] = s - (c ? kLimbBase : 0);
+                }
+                t += c;
+            } while (t < 0);
+            top = int64_t{u[j + n - 1]} * B + u[j + n - 2];
+        }
+        u[j + n] = static_cast<uint32_t>(t);
+        q[j] = static_cast<uint32_t>(qhat);
+    }
+}
+
+// True when 2r >= v, both n limbs.
+bool twice_at_least(const uint32_t* r, const uint32_t* v, int n) {
+    uint32_t twice[2 * kWords + 1];
+    uint32_t c = 0;
+    for (int i = 0; i < n; ++i) {
+        uint32_t s = 2 * r[i] + c;
+        c = s >= kLimbBase;
+        twice[i] = s - (c ? kLimbBase : 0);
+    }
+    if (c) return true;
+    for (int i = n - 1; i >= 0; --i)
+        if (twice[i] != v[i]) return twice[i] > v[i];
+    return true;
+}
+
+int decimal_length(uint32_t v) {
+    int n = 1;
+    while (v >= 10) { v /= 10; ++n; }
+    return n;
+}
+
+// a := a / b for non-zero a and b; b is already rounded to 29 fraction digits.
+T60_DEC_KEEP_LOOPS void div_general(DecimalEntry& a, const DecimalEntry& b, int sign) {
+    int ta = dec_top_digit(a), tb = dec_top_digit(b);
+    int lead = ta - tb + kDecUnits;   // the quotient's leading digit is at lead or lead-1
+    if (lead - 1 >= 63) {
+        dec_set_zero(a, kDecOverflow);
+        return;
+    }
+    if (lead <= 0) {
+        dec_set_zero(a);
+        return;
+    }
+    int a0 = dec_bottom_digit(a) >> 3, a1 = ta >> 3;
+    int b0 = dec_bottom_digit(b) >> 3, b1 = tb >> 3;
+    // a/b * 10^32 = A * 10^(8(a0+4-b0)) / B, with A and B the limbs from a0 and b0 up:
+    // the shift goes onto the dividend, or onto the divisor when it is negative.
+    int s = a0 + 4 - b0;
+    int us = s > 0 ? s : 0, vs = s < 0 ? -s : 0;
+    int ulen = a1 - a0 + 1 + us, n = b1 - b0 + 1 + vs;
+    if (ulen < n) {
+        dec_set_zero(a);   // the quotient is below 10^-32
+        return;
+    }
+    uint32_t u[2 * kWords + 12], v[2 * kWords + 1], q[2 * kWords + 12];
+    for (int i = 0; i < us; ++i) u[i] = 0;
+    read_limbs(a, a0, a1, u + us);
+    for (int j = 0; j < vs; ++j) v[j] = 0;
+    read_limbs(b, b0, b1, v + vs);
+    for (int k = ulen - n + 1; k < kWords; ++k) q[k] = 0;
+    bool up;
+    if (n == 1) {
+        uint32_t r = 0, d = v[0];
+        for (int i = ulen - 1; i >= 0; --i) q[i] = divide_small(uint64_t{r} * kLimbBase + u[i], d, r);
+        up = 2 * uint64_t{r} >= d;
+    } else {
+        long_divide(u, ulen, v, n, q);
+        up = twice_at_least(u, v, n);
+    }
+    int hk = imax(ulen - n, kWords - 1);
+    while (hk >= 0 && q[hk] == 0) --hk;
+    int qlead = hk < 0 ? -1 : 8 * hk + decimal_length(q[hk]) - 1;
+    if (qlead >= 63) {
+        dec_set_zero(a, kDecOverflow);
+        return;
+    }
+    if (qlead <= 0) {
+        dec_set_zero(a);
+        return;
+    }
+    if (up) {
+        int k = 0;
+        while (++q[k] == kLimbBase) q[k++] = 0;
+    }
+    place_limbs(a, q, sign);
+}
+
+void power_magnitude(DecimalEntry& e, uint32_t n) {
+    DecimalEntry base = e;
+    for (int bit = 30 - __builtin_clz(n); bit >= 0; --bit) {
+        dec_mul(e, e);
+        if (e.sign == 0) return;   // overflow, or too small to represent
+        if ((n >> bit) & 1) {
+            dec_mul(e, base);
+            if (e.sign == 0) return;
+        }
+    }
+}
+
+void set_one(DecimalEntry& e) {
+    dec_set_zero(e);
+    e.digits[kDecUnits] = 1;
+    e.sign = 1;
+    e.kind = 0;
+}
+
+}  // namespace
+
+void dec_add(DecimalEntry& a, const DecimalEntry& b, bool subtract) {
+    int sb = subtract ? -b.sign : b.sign;
+    if (sb == 0) return;
+    if (a.sign == 0) {
+        a = b;
+        a.sign = static_cast<int8_t>(sb);
+        return;
+    }
+    int lo = imin(word_low(a), word_low(b)), hi = imax(word_high(a), word_high(b));
+    if (a.sign == sb) {
+        unsigned carry = 0;
+        for (int w = lo; w <= hi; ++w) store(a, w, add(load(a, w), load(b, w), carry));
+        if (carry) {
+            // A sum of 10^32 or more: the entry has no 33rd integer position.
+            if (hi == kWords - 1) {
+                dec_set_zero(a, kDecOverflow);
+                return;
+            }
+            store(a, ++hi, 1);
+        }
+        dec_finish(a, sb, lo, hi);
+        return;
+    }
+    int order = compare_magnitude(a, b);
+    if (order == 0) {
+        dec_set_zero(a);
+        return;
+    }
+    unsigned borrow = 0;
+    int sign;
+    if (order > 0) {
+        for (int w = lo; w <= hi; ++w) store(a, w, sub(load(a, w), load(b, w), borrow));
+        sign = a.sign;
+    } else {
+        for (int w = lo; w <= hi; ++w) store(a, w, sub(load(b, w), load(a, w), borrow));
+        sign = sb;
+    }
+    dec_finish(a, sign, lo, hi);
+}
+
+void dec_mul(DecimalEntry& a, const DecimalEntry& b) {
+    if (a.sign == 0 || b.sign == 0) {
+        dec_set_zero(a);
+        return;
+    }
+    int sign = a.sign * b.sign;
+    if (dec_is_power_of_ten(b)) {
+        scale(a, b.kind, sign, false);
+    } else if (dec_is_power_of_ten(a)) {
+        int k = a.kind;
+        a = b;
+        scale(a, k, sign, false);
+    } else {
+        mul_general(a, b, sign);
+    }
+}
+
+T60_DEC_KEEP_LOOPS void dec_div(DecimalEntry& a, const DecimalEntry& b) {
+    if (a.sign == 0) {
+        dec_set_zero(a);
+        return;
+    }
+    if (&a == &b) {
+        set_one(a);
+        return;
+    }
+    const DecimalEntry* divisor = &b;
+    DecimalEntry rounded;
+    if (b.low < 3) {
+        rounded = b;
+        dec_round_at(rounded, 3);
+        divisor = &rounded;
+    }
+    if (divisor->sign == 0) {   // division by zero gives zero, without an error
+        dec_set_zero(a);
+        return;
+    }
+    int sign = a.sign * divisor->sign;
+    if (dec_is_power_of_ten(*divisor))
+        scale(a, -divisor->kind, sign, true);
+    else
+        div_general(a, *divisor, sign);
+}
+
+T60_DEC_KEEP_LOOPS void dec_round_at(DecimalEntry& e, int p) {
+    if (e.sign == 0 || p <= e.low) return;
+    if (p - 1 > e.high) {
+        dec_set_zero(e);
+        return;
+    }
+    // Here low < p <= high + 1 <= 64.
+    bool up = e.digits[p - 1] >= 5;
+    int wp = p >> 3, hi = word_high(e);
+    for (int w = word_low(e); w < wp; ++w) store(e, w, 0);
+    if (wp < kWords) store(e, wp, load(e, wp) & mask_from(p & 7));
+    if (up) {
+        int top = p < kDecDigits ? add_unit(e, p) : -1;
+        if (top < 0) {
+            dec_set_zero(e, kDecOverflow);
+            return;
+        }
+        hi = imax(hi, top);
+    }
+    if (wp >= kWords) {
+        dec_set_zero(e);
+        return;
+    }
+    dec_finish(e, e.sign, wp, hi);
+}
+
+void dec_round_unit(DecimalEntry& e, const DecimalEntry& unit) {
+    dec_round_at(e, unit.sign == 0 ? kDecUnits : dec_top_digit(unit));
+}
+
+void dec_int(DecimalEntry& e) {
+    if (e.sign == 0 || e.low >= kDecUnits) return;
+    for (int w = 0; w < kDecUnits / 8; ++w) store(e, w, 0);
+    dec_finish(e, e.sign, kDecUnits / 8, word_high(e));
+}
+
+void dec_power_unsigned(DecimalEntry& e, uint32_t n) {
+    if (e.sign == 0) {
+        dec_set_zero(e);
+    } else if (n == 0) {
+        set_one(e);
+    } else {
+        power_magnitude(e, n);
+    }
+}
+
+void dec_power(DecimalEntry& e, int32_t n) {
+    if (n >= 0) {
+        dec_power_unsigned(e, static_cast<uint32_t>(n));
+        return;
+    }
+    if (e.sign == 0) return;
+    power_magnitude(e, 0u - static_cast<uint32_t>(n));
+    if (e.sign == 0) return;   // 1 / 0 is 0; an overflow keeps its mark
+    DecimalEntry one;
+    set_one(one);
+    dec_div(one, e);
+    e = one;
+}
+
+int dec_compare(const DecimalEntry& a, const DecimalEntry& b) {
+    if (a.sign != b.sign) return a.sign < b.sign ? -1 : 1;
+    if (a.sign == 0) return 0;
+    int m = compare_magnitude(a, b);
+    return a.sign > 0 ? m : -m;
+}
+
+}  // namespace t60

@@ -1,0 +1,198 @@
+// decimal_words.h - word-at-a-time digit helpers shared by the decimal engine's files.
+//
+// An entry's 64 digit bytes are read as eight little-endian 64-bit words: word w holds
+// the digits of indexes 8w .. 8w+7, the lowest index in the lowest byte, so comparing
+// two words as integers compares their digits from the top down. For multiplication and
+// division a word becomes one base-10^8 limb (limb w has the weight 10^(8w-32)), which
+// keeps the conversions to three multiplications each way and lets a limb product and
+// eight-term column sums fit in 64 bits.
+#pragma once
+#include <cstdint>
+#include "values/decimal_entry.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "the decimal engine reads digit bytes as little-endian words"
+#endif
+
+namespace t60::decw {
+
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kBias = 0xF6F6F6F6F6F6F6F6ull;   // 246 = 256 - 10 in every byte
+constexpr uint32_t kLimbBase = 100000000u;          // 10^8
+constexpr int kWords = 8;
+
+inline uint64_t load(const DecimalEntry& e, int w) {
+    uint64_t v;
+    __builtin_memcpy(&v, e.digits + 8 * w, 8);
+    return v;
+}
+
+inline void store(DecimalEntry& e, int w, uint64_t v) { __builtin_memcpy(e.digits + 8 * w, &v, 8); }
+
+inline void clear_words(DecimalEntry& e) {
+    for (int w = 0; w < kWords; ++w) store(e, w, 0);
+}
+
+// Digit-wise a + b + carry_in over eight digits (each byte 0-9); carry holds the carry
+// into the word on entry and the carry out of it on return. Biasing every byte by 246
+// makes a digit sum of 10 or more carry into the next byte by itself; bytes that did
+// not carry get the bias taken off again.
+inline uint64_t add(uint64_t a, uint64_t b, unsigned& carry) {
+    uint64_t t = a + carry;
+    uint64_t y = b + kBias;
+    uint64_t s = t + y;
+    uint64_t out = s < t;
+    uint64_t carried = (((t ^ y ^ s) >> 8) & kOnes) | (out << 56);
+    carry = static_cast<unsigned>(out);
+    return s - ((~carried & kOnes) * 246);
+}
+
+// Digit-wise a - b - borrow_in; borrow holds the borrow into and out of the word. A byte
+// that borrowed holds its digit difference plus 256 and gets 246 taken off.
+inline uint64_t sub(uint64_t a, uint64_t b, unsigned& borrow) {
+    uint64_t t = b + borrow;
+    uint64_t s = a - t;
+    uint64_t out = a < t;
+    uint64_t borrowed = (((a ^ t ^ s) >> 8) & kOnes) | (out << 56);
+    borrow = static_cast<unsigned>(out);
+    return s - borrowed * 246;
+}
+
+// Eight digit bytes (lowest index lowest) as a number below 10^8.
+inline uint32_t to_limb(uint64_t w) {
+    w = (w & 0x00FF00FF00FF00FFull) + ((w >> 8) & 0x00FF00FF00FF00FFull) * 10;
+    w = (w & 0x0000FFFF0000FFFFull) + ((w >> 16) & 0x0000FFFF0000FFFFull) * 100;
+    return static_cast<uint32_t>((w & 0xFFFFFFFFull) + (w >> 32) * 10000);
+}
+
+// A number below 10^8 as eight digit bytes: split into two 4-digit halves in 32-bit
+// lanes, then each lane into 2-digit halves, then into digits, the divisions done by
+// multiplying with a reciprocal inside every lane at once.
+inline uint64_t from_limb(uint32_t v) {
+    uint32_t hi = v / 10000;
+    uint64_t w = (v - hi * 10000) | (static_cast<uint64_t>(hi) << 32);
+    uint64_t q = ((w * 5243) >> 19) & 0x0000007F0000007Full;   // lane / 100 (lane < 43699)
+    w = (w - q * 100) | (q << 16);
+    q = ((w * 103) >> 10) & 0x000F000F000F000Full;             // lane / 10 (lane < 179)
+    return (w - q * 10) | (q << 8);
+}
+
+// Two consecutive words (at any byte offset) as two limbs: the SSE2 form does both at
+// once, in three steps of the same kind as to_limb.
+inline void to_limbs2(const uint8_t* p, uint32_t& lo, uint32_t& hi) {
+#if defined(__SSE2__)
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // 16-bit lanes b0 + 256*b1 become b0 + 10*b1.
+    v = _mm_sub_epi16(v, _mm_mullo_epi16(_mm_srli_epi16(v, 8), _mm_set1_epi16(246)));
+    v = _mm_madd_epi16(v, _mm_set1_epi32(0x00640001));   // 32-bit lanes x0 + 100*x1
+    v = _mm_add_epi64(_mm_and_si128(v, _mm_set1_epi64x(0xFFFFFFFF)),
+                      _mm_mul_epu32(_mm_srli_epi64(v, 32), _mm_set1_epi32(10000)));
+    lo = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+    hi = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(v, v)));
+#else
+    uint64_t a, b;
+    __builtin_memcpy(&a, p, 8);
+    __builtin_memcpy(&b, p + 8, 8);
+    lo = to_limb(a);
+    hi = to_limb(b);
+#endif
+}
+
+// Two limbs as sixteen digit bytes at p.
+inline void from_limbs2(uint8_t* p, uint32_t lo, uint32_t hi) {
+#if defined(__SSE2__)
+    __m128i x = _mm_unpacklo_epi64(_mm_cvtsi32_si128(static_cast<int>(lo)),
+                                   _mm_cvtsi32_si128(static_cast<int>(hi)));
+    // 64-bit lanes v -> 32-bit lanes [v % 10^4, v / 10^4]; v / 10^4 = v * 3518437209 >> 45.
+    __m128i q = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi32(static_cast<int>(3518437209u))), 45);
+    x = _mm_or_si128(_mm_sub_epi64(x, _mm_mul_epu32(q, _mm_set1_epi32(10000))), _mm_slli_epi64(q, 32));
+    // 32-bit lanes y < 10^4 -> 16-bit lanes [y % 100, y / 100]; y / 100 = y * 5243 >> 19.
+    q = _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(5243)), 3);
+    x = _mm_or_si128(_mm_sub_epi16(x, _mm_mullo_epi16(q, _mm_set1_epi16(100))), _mm_slli_epi32(q, 16));
+    // 16-bit lanes z < 100 -> bytes [z % 10, z / 10]; z / 10 = z * 6554 >> 16.
+    q = _mm_mulhi_epu16(x, _mm_set1_epi16(6554));
+    x = _mm_or_si128(_mm_sub_epi16(x, _mm_mullo_epi16(q, _mm_set1_epi16(10))), _mm_slli_epi16(q, 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x);
+#else
+    uint64_t a = from_limb(lo), b = from_limb(hi);
+    __builtin_memcpy(p, &a, 8);
+    __builtin_memcpy(p + 8, &b, 8);
+#endif
+}
+
+// t / 10^8 (returned) and t % 10^8 (low) for t below 10^8 * 2^32, so that the quotient
+// fits 32 bits. The 32-bit build takes one divide instruction instead of a call into
+// the compiler's 64-bit division routine.
+inline uint32_t split_limb(uint64_t t, uint32_t& low) {
+#if defined(__i386__)
+    uint32_t q, r;
+    __asm__("divl %4"
+            : "=a"(q), "=d"(r)
+            : "a"(static_cast<uint32_t>(t)), "d"(static_cast<uint32_t>(t >> 32)), "r"(kLimbBase));
+    low = r;
+    return q;
+#else
+    uint64_t q = t / kLimbBase;
+    low = static_cast<uint32_t>(t - q * kLimbBase);
+    return static_cast<uint32_t>(q);
+#endif
+}
+
+// The same for a divisor d and t below d * 2^32.
+inline uint32_t divide_small(uint64_t t, uint32_t d, uint32_t& remainder) {
+#if defined(__i386__)
+    uint32_t q, r;
+    __asm__("divl %4"
+            : "=a"(q), "=d"(r)
+            : "a"(static_cast<uint32_t>(t)), "d"(static_cast<uint32_t>(t >> 32)), "r"(d));
+    remainder = r;
+    return q;
+#else
+    uint64_t q = t / d;
+    remainder = static_cast<uint32_t>(t - q * d);
+    return static_cast<uint32_t>(q);
+#endif
+}
+
+// Byte positions of the lowest and highest non-zero byte of a non-zero word; split into
+// halves on 32-bit targets, which have no 64-bit bit-scan.
+inline int lowest_byte(uint64_t w) {
+#if defined(__x86_64__)
+    return __builtin_ctzll(w) >> 3;
+#else
+    uint32_t lo = static_cast<uint32_t>(w);
+    return lo ? __builtin_ctz(lo) >> 3 : 4 + (__builtin_ctz(static_cast<uint32_t>(w >> 32)) >> 3);
+#endif
+}
+inline int highest_byte(uint64_t w) {
+#if defined(__x86_64__)
+    return 7 - (__builtin_clzll(w) >> 3);
+#else
+    uint32_t hi = static_cast<uint32_t>(w >> 32);
+    return hi ? 7 - (__builtin_clz(hi) >> 3) : 3 - (__builtin_clz(static_cast<uint32_t>(w)) >> 3);
+#endif
+}
+
+// GCC turns clearing and filling loops into memset calls, which the C library on the
+// Windows side makes slow for a few dozen bytes; functions with such loops keep them.
+#if defined(__GNUC__) && !defined(__clang__)
+#define T60_DEC_KEEP_LOOPS __attribute__((optimize("no-tree-loop-distribute-patterns")))
+#else
+#define T60_DEC_KEEP_LOOPS
+#endif
+
+// Mask of the bytes at and above byte b (0..8) of a word.
+inline uint64_t mask_from(int b) { return b >= 8 ? 0 : ~0ull << (8 * b); }
+
+}  // namespace t60::decw
+
+namespace t60 {
+
+// Sets sign, low, high and kind of e from its digits, of which only words wlo..whi may
+// be non-zero (the others are already 0); no non-zero digit makes it zero.
+void dec_finish(DecimalEntry& e, int sign, int wlo, int whi);
+
+}  // namespace t60

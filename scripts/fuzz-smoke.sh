@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs each fuzz target of the native build briefly (FUZZ_SECONDS, default 30), starting
+# from its corpus in fuzz/corpus/<name>/ (copied, so the corpus in the tree stays as it
+# is). Targets are only built when the native compiler is clang; without any, there is
+# nothing to run and the script succeeds.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+seconds=${FUZZ_SECONDS:-30}
+build=${1:-$T60_BUILD_NATIVE}
+shopt -s nullglob
+targets=("$build"/*_fuzz)
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "fuzz-smoke: no fuzz targets in $build"
+  exit 0
+fi
+status=0
+for target in "${targets[@]}"; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target" _fuzz)
+  work=$(mktemp -d)
+  if [ -d "$T60_ROOT/fuzz/corpus/$name" ]; then cp -r "$T60_ROOT/fuzz/corpus/$name/." "$work/"; fi
+  echo "fuzz-smoke: $name for ${seconds}s"
+  if ! "$target" -max_total_time="$seconds" -max_len=1024 -artifact_prefix="$work/" "$work" \
+       >"$work.log" 2>&1; then
+    echo "fuzz-smoke: $name FAILED; the input that failed is kept in $work:"
+    tail -40 "$work.log"
+    status=1
+  else
+    grep -E "DONE" "$work.log" | tail -1 || true
+    rm -rf "$work" "$work.log"
+  fi
+done
+exit $status

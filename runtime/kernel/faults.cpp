@@ -2,6 +2,7 @@
 #include "kernel/faults.h"
 #include <windows.h>
 #include "t60runx.h"
+#include "values/decimal_stack.h"
 
 namespace t60 {
 
@@ -28,6 +29,11 @@ FaultReport describe_fault(uint32_t code) {
     case kStackIndex: return {503, "value stack index out of range"};
     case kStackNoMemory: return {504, "value stack could not be allocated"};
     case kStackNoInstance: return {505, "thread has no instance record"};
+    case kDecStackOverflow: return {501, "decimal stack overflow"};
+    case kDecStackUnderflow: return {502, "decimal stack underflow"};
+    case kDecStackIndex: return {503, "decimal stack index out of range"};
+    case kDecStackNoMemory: return {504, "decimal stack could not be allocated"};
+    case kDecStackNoInstance: return {505, "thread has no instance record for its decimal stack"};
     case kFaultSemaphore: return {506, "process semaphore could not be created or used"};
     case kFaultMemory: return {507, "out of memory during start-up"};
     case kFaultTlsIndex: return {508, "no thread-local storage index"};

@@ -31,6 +31,12 @@ struct AtomHeader {
     char text[];
 };
 
+static_assert(offsetof(AtomHeader, text) == offsetof(AtomHeader, length) + 2);
+#if defined(_WIN32) && !defined(_WIN64)
+static_assert(offsetof(AtomHeader, ties) == 4 && offsetof(AtomHeader, upper) == 8 &&
+              offsetof(AtomHeader, text) == 18);
+#endif
+
 inline AtomHeader* atom_header(AString atom) {
     return reinterpret_cast<AtomHeader*>(const_cast<char*>(atom) - offsetof(AtomHeader, text));
 }

@@ -189,19 +189,32 @@ int compare_first_call(const LocaleTables& t, const unsigned char* a, std::size_
 // The comparison for this processor, chosen at the first call.
 std::atomic<CompareFunction> g_compare{compare_first_call};
 
-int compare_first_call(const LocaleTables& t, const unsigned char* a, std::size_t a_len, const unsigned char* b,
-                       std::size_t b_len) {
-    CompareFunction chosen = compare_plain;
+CompareFunction loop_function(CompareLoop loop) {
 #if defined(__i386__) || defined(__x86_64__)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) chosen = compare_avx2;
-    else if (__builtin_cpu_supports("sse2")) chosen = compare_sse2;
+    const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool sse2 = __builtin_cpu_supports("sse2");
+    if (loop == CompareLoop::best) loop = avx2 ? CompareLoop::avx2 : sse2 ? CompareLoop::sse2 : CompareLoop::plain;
+    if (loop == CompareLoop::avx2) return avx2 ? compare_avx2 : nullptr;
+    if (loop == CompareLoop::sse2) return sse2 ? compare_sse2 : nullptr;
 #endif
+    return loop == CompareLoop::sse2 || loop == CompareLoop::avx2 ? nullptr : compare_plain;
+}
+
+int compare_first_call(const LocaleTables& t, const unsigned char* a, std::size_t a_len, const unsigned char* b,
+                       std::size_t b_len) {
+    CompareFunction chosen = loop_function(CompareLoop::best);
     g_compare.store(chosen, std::memory_order_relaxed);
     return chosen(t, a, a_len, b, b_len);
 }
 
 }  // namespace
+
+bool choose_compare_loop(CompareLoop loop) {
+    CompareFunction chosen = loop_function(loop);
+    if (chosen) g_compare.store(chosen, std::memory_order_relaxed);
+    return chosen != nullptr;
+}
 
 int compare_text(const LocaleTables& t, const char* a_text, std::size_t a_len, const char* b_text,
                  std::size_t b_len) {

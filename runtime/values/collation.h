@@ -19,6 +19,12 @@ inline int compare_text(const char* a, std::size_t a_len, const char* b, std::si
     return compare_text(process_locale(), a, a_len, b, b_len);
 }
 
+// The loops that look for the first difference, by instruction set. The best the
+// processor offers is chosen at the first comparison; tests choose each in turn (the
+// choice is process-wide). False when the processor lacks the set.
+enum class CompareLoop { plain, sse2, avx2, best };
+bool choose_compare_loop(CompareLoop loop);
+
 // Compares exactly n bytes by weight (no blank padding, no digraphs).
 int compare_weights(const LocaleTables& tables, const unsigned char* a, const unsigned char* b,
                     std::size_t n);

@@ -85,7 +85,8 @@ inline void read_limbs(const DecimalEntry& e, int lo, int hi, uint32_t* out) {
     if (i == hi) out[i - lo] = to_limb(load(e, i));
 }
 
-// Places base-10^8 limbs 0..7 of a result (limb i = word i) into a and finishes it.
+// Places base-10^8 limbs 0..7 of a non-zero result (limb i = word i) into a and finishes
+// it over the words that hold digits.
 void place_limbs(DecimalEntry& a, const uint32_t* limb, int sign) {
     int lo = kWords, hi = -1;
     for (int w = 0; w < kWords; w += 2) {
@@ -103,25 +104,46 @@ void place_limbs(DecimalEntry& a, const uint32_t* limb, int sign) {
 
 void mul_general(DecimalEntry& a, const DecimalEntry& b, int sign) {
     int a0 = word_low(a), a1 = word_high(a), b0 = word_low(b), b1 = word_high(b);
-    uint32_t la[kWords + 1], lb[kWords + 1];   // indexed by word
-    read_limbs(a, a0, a1, la + a0);
-    read_limbs(b, b0, b1, lb + b0);
-    // Product limb k (weight 10^(8k-64)) is result limb k-4. Each column is summed in a
-    // register (at most eight products below 10^16: no overflow), then carried.
-    int c0 = a0 + b0, c1 = a1 + b1;
-    uint32_t limb[2 * kWords + 4];
-    for (int k = 0; k < c0; ++k) limb[k] = 0;
-    uint32_t carry = 0;
-    for (int k = c0; k <= c1; ++k) {
-        int i_lo = imax(a0, k - b1), i_hi = imin(a1, k - b0);
-        uint64_t t = carry;
-        for (int i = i_lo; i <= i_hi; ++i) t += static_cast<uint64_t>(la[i]) * lb[k - i];
-        carry = split_limb(t, limb[k]);
+    // Product limb k (weight 10^(8k-64)) is result limb k-4; limb[] is indexed by k.
+    uint32_t limb[2 * kWords + 4] = {};
+    int c0 = a0 + b0, top;
+    if (a1 - a0 < 4 && b1 - b0 < 4) {
+        // Up to four words each (32 digits, the common case): sixteen products, unrolled
+        // so that the columns stay in registers. Limbs beyond an operand are zero.
+        uint32_t la[5] = {}, lb[5] = {};
+        read_limbs(a, a0, a1, la);
+        read_limbs(b, b0, b1, lb);
+        uint64_t x0 = la[0], x1 = la[1], x2 = la[2], x3 = la[3];
+        uint64_t y0 = lb[0], y1 = lb[1], y2 = lb[2], y3 = lb[3];
+        uint64_t col[7] = {x0 * y0,
+                           x0 * y1 + x1 * y0,
+                           x0 * y2 + x1 * y1 + x2 * y0,
+                           x0 * y3 + x1 * y2 + x2 * y1 + x3 * y0,
+                           x1 * y3 + x2 * y2 + x3 * y1,
+                           x2 * y3 + x3 * y2,
+                           x3 * y3};
+        uint32_t carry = 0;
+        for (int k = 0; k < 7; ++k) carry = split_limb(col[k] + carry, limb[c0 + k]);
+        limb[c0 + 7] = carry;   // below 10^8: the product has at most 64 digits
+        top = c0 + 7;
+    } else {
+        uint32_t la[kWords + 1], lb[kWords + 1];   // indexed by word
+        read_limbs(a, a0, a1, la + a0);
+        read_limbs(b, b0, b1, lb + b0);
+        // Each column is summed in a register (at most eight products below 10^16: no
+        // overflow), then carried.
+        int c1 = a1 + b1;
+        uint32_t carry = 0;
+        for (int k = c0; k <= c1; ++k) {
+            int i_lo = imax(a0, k - b1), i_hi = imin(a1, k - b0);
+            uint64_t t = carry;
+            for (int i = i_lo; i <= i_hi; ++i) t += static_cast<uint64_t>(la[i]) * lb[k - i];
+            carry = split_limb(t, limb[k]);
+        }
+        top = c1;
+        limb[++top] = carry % kLimbBase;
+        limb[++top] = carry / kLimbBase;
     }
-    int top = c1;
-    limb[++top] = carry % kLimbBase;
-    limb[++top] = carry / kLimbBase;
-    limb[top + 1] = 0;
     while (top >= c0 && limb[top] == 0) --top;
     if (top < 4) {   // the highest digit lies below 10^-32
         dec_set_zero(a);
@@ -131,17 +153,14 @@ void mul_general(DecimalEntry& a, const DecimalEntry& b, int sign) {
         dec_set_zero(a, kDecOverflow);
         return;
     }
-    if (c0 <= 3 && limb[3] >= kLimbBase / 2) {   // the digit of 10^-33 is 5 or more
+    if (limb[3] >= kLimbBase / 2) {   // the digit of 10^-33 is 5 or more
         int k = 4;
         while (++limb[k] == kLimbBase) limb[k++] = 0;
         if (k >= 12) {
             dec_set_zero(a, kDecOverflow);
             return;
         }
-        if (k > top) top = k;
     }
-    for (int k = top + 1; k < 12; ++k) limb[k] = 0;
-    for (int k = 4; k < c0; ++k) limb[k] = 0;
     place_limbs(a, limb + 4, sign);
 }
 
@@ -167,8 +186,15 @@ void long_divide(uint32_t* u, int ulen, const uint32_t* v, int n, uint32_t* q) {
     const double scale = base * (1.0 + 0x1p-48) / vtop;
     const int64_t B = kLimbBase;
     u[ulen] = 0;
-    int64_t top = int64_t{u[ulen]} * B + u[ulen - 1];   // the first window's top two limbs
-    for (int j = ulen - n; j >= 0; --j) {
+    // The first window is u[ulen-n .. ulen] with a zero on top: its quotient limb is 0
+    // when u's top n limbs are below v, and the division can start one limb lower.
+    int first = ulen - n;
+    int m = n - 1;
+    while (m > 0 && u[first + m] == v[m]) --m;
+    if (u[first + m] < v[m]) q[first--] = 0;
+    if (first < 0) return;
+    int64_t top = int64_t{u[first + n]} * B + u[first + n - 1];   // the window's top two limbs
+    for (int j = first; j >= 0; --j) {
         double estimate = static_cast<double>(top + 1) * scale;
         uint64_t qhat = estimate >= base ? kLimbBase - 1 : static_cast<uint64_t>(estimate);
         uint32_t lo[2 * kWords + 1], hi[2 * kWords + 1];
@@ -225,10 +251,10 @@ bool twice_at_least(const uint32_t* r, const uint32_t* v, int n) {
     return true;
 }
 
+// Digits of v (1 for 0), for v below 10^8.
 int decimal_length(uint32_t v) {
-    int n = 1;
-    while (v >= 10) { v /= 10; ++n; }
-    return n;
+    return 1 + (v >= 10) + (v >= 100) + (v >= 1000) + (v >= 10000) + (v >= 100000) + (v >= 1000000) +
+           (v >= 10000000);
 }
 
 // a := a / b for non-zero a and b; b is already rounded to 29 fraction digits.

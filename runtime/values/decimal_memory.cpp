@@ -37,13 +37,19 @@ void store_packed(const DecimalEntry& value, uint8_t* f, int32_t size, int32_t p
     // Nibble n of the field (0 = high nibble of byte 0) holds the digit of index
     // last - n, where last is the index of nibble 0's digit position.
     const int64_t last = int64_t{kDecUnits} - places + nd - (ibm ? 1 : 0);
-    for (int32_t b = 0; b < size; ++b) {
-        uint8_t hi = 0, lo = 0;
-        if (sign != 0) {
-            hi = digit_at(*v, last - 2 * int64_t{b});
-            lo = digit_at(*v, last - 2 * int64_t{b} - 1);
+    if (sign != 0 && last <= 63 && last - 2 * int64_t{size} + 1 >= 0) {
+        // Every nibble's index lies in the entry (any ordinary field): no checks.
+        const uint8_t* d = v->digits + last;
+        for (int32_t b = 0; b < size; ++b, d -= 2) f[b] = static_cast<uint8_t>(d[0] << 4 | d[-1]);
+    } else {
+        for (int32_t b = 0; b < size; ++b) {
+            uint8_t hi = 0, lo = 0;
+            if (sign != 0) {
+                hi = digit_at(*v, last - 2 * int64_t{b});
+                lo = digit_at(*v, last - 2 * int64_t{b} - 1);
+            }
+            f[b] = static_cast<uint8_t>(hi << 4 | lo);
         }
-        f[b] = static_cast<uint8_t>(hi << 4 | lo);
     }
     if (ibm)
         f[size - 1] = static_cast<uint8_t>((f[size - 1] & 0xF0) | (sign < 0 ? 0xD : 0xF));
@@ -57,20 +63,28 @@ void load_packed(DecimalEntry& e, const uint8_t* f, int32_t size, int32_t places
     const int64_t nd = 2 * int64_t{size} - 1;
     const int64_t last = int64_t{kDecUnits} - places + nd - (ibm ? 1 : 0);
     const int first_digit = ibm ? 0 : 1;
-    bool any = false;
-    // Only the nibbles whose index lies in 0..63: n from last - 63 to last.
-    int64_t n_begin = last - 63 > first_digit ? last - 63 : first_digit;
-    int64_t n_end = last < first_digit + nd - 1 ? last : first_digit + nd - 1;
-    for (int64_t n = n_begin; n <= n_end; ++n) {
-        uint8_t byte = f[n >> 1];
-        uint8_t d = (n & 1) ? (byte & 0x0F) : (byte >> 4);
-        if (d > 9) d = 0;
-        e.digits[last - n] = d;
-        any |= d != 0;
+    const int64_t n_last = first_digit + nd - 1;   // the last digit nibble
+    if (last - first_digit <= 63 && last - n_last >= 0) {
+        // Every digit's index lies in the entry (any ordinary field): whole bytes, no
+        // index checks; the sign nibble is skipped.
+        uint8_t* d = e.digits + last;
+        for (int32_t b = 0; b < size; ++b, d -= 2) {
+            uint8_t hi = f[b] >> 4, lo = f[b] & 0x0F;
+            if (b > 0 || ibm) d[0] = hi > 9 ? 0 : hi;
+            if (b < size - 1 || !ibm) d[-1] = lo > 9 ? 0 : lo;
+        }
+    } else {
+        // Only the nibbles whose index lies in 0..63: n from last - 63 to last.
+        int64_t n_begin = last - 63 > first_digit ? last - 63 : first_digit;
+        int64_t n_end = last < n_last ? last : n_last;
+        for (int64_t n = n_begin; n <= n_end; ++n) {
+            uint8_t byte = f[n >> 1];
+            uint8_t d = (n & 1) ? (byte & 0x0F) : (byte >> 4);
+            e.digits[last - n] = d > 9 ? 0 : d;
+        }
     }
-    if (!any) return;
     bool negative = ibm ? (f[size - 1] & 0x0F) == 0x0D : (f[0] >> 4) != 0;
-    dec_finish(e, negative ? -1 : 1, 0, decw::kWords - 1);
+    dec_finish(e, negative ? -1 : 1, 0, decw::kWords - 1);   // no non-zero digit: zero
 }
 
 }  // namespace

@@ -91,6 +91,8 @@ struct IntlSettings;
 //
 // Formatting and deformatting are single passes over the cells into the caller's
 // buffers; nothing is allocated.
+class Ufo;
+
 class PicDesc {
 public:
     static constexpr int kMaxCells = 255;
@@ -153,6 +155,10 @@ public:
     void PushDeformatted(ValueStack& stack, const char* text, size_t text_length) const;
 
     void Count(PicCounts& counts) const;
+
+    // The typed-variable object of a string variable seen through this picture (Windows
+    // build; the picture's source text must outlive the object).
+    Ufo* GiveUfo(void* address) const;
 
 private:
     void set_header(PicClass cls, PicValueKind kind, bool blank_when_zero, int width);

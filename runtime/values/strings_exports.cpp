@@ -26,7 +26,6 @@
 
 namespace t60 {
 
-BSTR stack_entry_to_bstr(StackEntry& entry);  // value_stack_win32.cpp
 
 void (*g_press_text)(const char* text, uint32_t length);
 void (*g_type_text)(const char* text, uint32_t length);

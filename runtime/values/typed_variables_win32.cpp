@@ -797,6 +797,8 @@ Ufo* make_picture_ufo(const char* picture, void* address) {
     }
     return object;
 }
+Ufo* PicDesc::GiveUfo(void* address) const { return make_picture_ufo(source, address); }
+
 Ufo* make_computed_ufo(void* expression) { return new (std::nothrow) ComputedUfo(expression); }
 
 void release_ufo(Ufo* object) {

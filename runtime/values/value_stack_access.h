@@ -22,4 +22,7 @@ inline ValueStack& thread_stack() {
 // the values are only removed. False when the child's stack cannot be made.
 bool hand_over_values(ThreadContext* parent, ThreadContext* child, int count);
 
+// Any entry's value as a new BSTR that the caller owns (null for the empty text).
+wchar_t* stack_entry_to_bstr(StackEntry& entry);
+
 }  // namespace t60

@@ -8,8 +8,6 @@
 #include "t60runx.h"
 
 namespace t60 {
-BSTR stack_entry_to_bstr(StackEntry& entry);
-
 namespace {
 
 // The thread's temporary BSTR values (PopBStringTmp), freed by FreeBStringTmp.

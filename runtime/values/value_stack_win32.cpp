@@ -151,7 +151,7 @@ struct Installer {
 
 }  // namespace
 
-BSTR stack_entry_to_bstr(StackEntry& entry) { return entry_bstr(entry); }
+wchar_t* stack_entry_to_bstr(StackEntry& entry) { return entry_bstr(entry); }
 
 ValueStack& create_thread_stack() {
     DWORD saved_error = GetLastError();

@@ -166,6 +166,7 @@ TEST(Startup, StackMisuseEndsWithRuntimeErrorAndCode2) {
         {"overflow", "Internal error 01 : value stack overflow (fault 0x00100000)"},
         {"underflow", "Internal error 02 : value stack underflow (fault 0x00200000)"},
         {"rotate", "Internal error 03 : value stack index out of range (fault 0x00400000)"},
+        {"decimal", "Internal error 02 : decimal stack underflow (fault 0x00300000)"},
     };
     std::string program = executable_folder() + "stack_misuse_program.exe";
     for (const MisuseCase& c : cases) {

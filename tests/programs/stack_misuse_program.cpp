@@ -1,5 +1,6 @@
 // stack_misuse_program.cpp - misuses the value stack ("overflow": 33 pushes,
-// "underflow": a pop from the empty stack, "rotate": a rotation as deep as the stack).
+// "underflow": a pop from the empty stack, "rotate": a rotation as deep as the stack,
+// "decimal": an addition on the empty decimal stack).
 // The runtime must report it in its "Runtime error" box and end with code 2.
 #include <cstring>
 #include "support/program_module.h"
@@ -18,6 +19,8 @@ void T60_CALL program_main() {
         for (int i = 0; i < 33; ++i) Tsl$PushLong(i);
     } else if (std::strcmp(g_scenario, "underflow") == 0) {
         Tsl$PopLong();
+    } else if (std::strcmp(g_scenario, "decimal") == 0) {
+        Tsl$DecAdd();
     } else if (std::strcmp(g_scenario, "rotate") == 0) {
         Tsl$PushLong(1);
         Tsl$PushLong(2);

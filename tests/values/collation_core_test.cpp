@@ -117,6 +117,37 @@ TEST(Collation, AgreesWithTheDefinitionOnRandomTexts) {
     }
 }
 
+TEST(Collation, EveryLengthAndPlaceOfTheFirstDifference) {
+    // The search for the first difference reads blocks of 16, 32, 64 and 128 bytes;
+    // each length up to 300 with a difference at every place must still find it, in
+    // every loop the processor can run.
+    LocaleTables list = default_locale_tables();
+    apply_locale_setting(list, "TSLCOLSEQ", "zyxwvutsrqponmlkjihgfedcba", kSystem);
+    for (CompareLoop loop : {CompareLoop::plain, CompareLoop::sse2, CompareLoop::avx2}) {
+        if (!choose_compare_loop(loop)) continue;
+        std::mt19937 rng(5);
+        for (std::size_t n = 0; n <= 300; ++n) {
+            std::string a(n, 'a');
+            for (char& c : a) c = static_cast<char>('a' + rng() % 26);
+            ASSERT_EQ(compare(list, a, a), 0) << n;
+            ASSERT_EQ(compare(list, a, a + "   "), 0) << n;
+            for (std::size_t k = 0; k < n; ++k) {
+                std::string b = a;
+                b[k] = b[k] == 'z' ? 'a' : static_cast<char>(b[k] + 1);
+                int want = reference_compare(list, a, b);
+                ASSERT_EQ(compare(list, a, b), want) << "loop " << int(loop) << " n " << n << " k " << k;
+                ASSERT_EQ(compare(list, a + "  ", b), want) << "loop " << int(loop) << " n " << n << " k " << k;
+            }
+        }
+    }
+    choose_compare_loop(CompareLoop::best);
+    // Empty texts may come without any storage.
+    const LocaleTables t = default_locale_tables();
+    EXPECT_EQ(compare_text(t, nullptr, 0, nullptr, 0), 0);
+    EXPECT_EQ(compare_text(t, nullptr, 0, "   ", 3), 0);
+    EXPECT_LT(compare_text(t, nullptr, 0, "a", 1), 0);
+}
+
 TEST(Collation, WeightComparisonsAndPackedValues) {
     LocaleTables t = default_locale_tables();
     const unsigned char* x = reinterpret_cast<const unsigned char*>("abcD");

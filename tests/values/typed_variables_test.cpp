@@ -279,3 +279,20 @@ TEST(TypedVariables, UnknownTypeCodeIsRuntimeError501) {
         },
         ::testing::ExitedWithCode(2), "fatal 501 \\[Internal error 01 : Make UFO Error\\]");
 }
+
+TEST(TypedVariables, PictureVariablesFormatAndDeformat) {
+    char shown[7];
+    Owned amount(Tsl$PictureUfo("@N6.2", shown));
+    ASSERT_NE(nullptr, amount.object);
+    EXPECT_EQ(6, Tsl$SizeUfo(amount));
+    Tsl$PushCString("12.5");
+    Tsl$Stack2UfoC(amount);   // writing formats the value into the text
+    EXPECT_EQ(" 12.50", std::string(shown, 6));
+    Tsl$PushUfo(amount);      // reading deformats it: the plain digits
+    EXPECT_EQ("012.50", pop_all());
+    EXPECT_DOUBLE_EQ(12.5, Tsl$Ufo2Real(amount));
+    int32_t twelve = 12;
+    Owned other(Tsl$Mem2Ufo(6, &twelve, 4, 0, 0));
+    EXPECT_LT(Tsl$Ufodistinct(other, amount), 0);
+    EXPECT_EQ(nullptr, Tsl$PictureUfo("@Q9", shown));   // not a picture
+}

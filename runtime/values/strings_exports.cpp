@@ -267,15 +267,8 @@ int T60_CALL Tsl$comparestr(const char* a, int a_length, const char* b, int b_le
 
 void T60_CALL Tsl$longtostr(TempString* out, int value) {
     char digits[12];
-    char* end = digits + sizeof digits;
-    char* p = end;
-    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    do {
-        *--p = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
-    if (value < 0) *--p = '-';
-    set_temp(out, p, static_cast<std::size_t>(end - p));
+    char* text = long_text(value, digits);
+    set_temp(out, text, static_cast<std::size_t>(digits + sizeof digits - text));
 }
 
 void T60_CALL Tsl$realtostr(TempString* out, double value) {

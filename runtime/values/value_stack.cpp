@@ -187,20 +187,23 @@ void push_owned(ValueStack& stack, char* block, uint32_t length) {
     entry.tag = make_tag(kKindString, kOwned);
 }
 
-// Digits are built from the right end backwards, then moved to the inline buffer.
-void push_long(ValueStack& stack, int32_t value) {
-    StackEntry& entry = push_slot(stack);
-    char digits[12];
-    char* end = digits + sizeof digits;
-    char* p = end;
+char* long_text(int32_t value, char (&buffer)[12]) {
+    char* p = buffer + sizeof buffer;
     uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
     do {
         *--p = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude);
     if (value < 0) *--p = '-';
-    entry.length = static_cast<uint32_t>(end - p);
-    copy_bytes(entry.inline_text, p, entry.length);
+    return p;
+}
+
+void push_long(ValueStack& stack, int32_t value) {
+    StackEntry& entry = push_slot(stack);
+    char digits[12];
+    char* text = long_text(value, digits);
+    entry.length = static_cast<uint32_t>(digits + sizeof digits - text);
+    copy_bytes(entry.inline_text, text, entry.length);
     entry.data = entry.inline_text;
     entry.tag = make_tag(kKindString, kInline);
 }
@@ -383,15 +386,19 @@ void pop_to_pstring(ValueStack& stack, unsigned char* destination, uint32_t size
     release_entry(entry);
 }
 
+void clipped_prefix(const StackEntry& entry, char* out, uint32_t limit) {
+    uint32_t length = entry.length;
+    while (length > 0 && entry.text()[length - 1] == ' ') --length;
+    if (length > limit) length = limit;
+    if (length) std::memcpy(out, entry.text(), length);
+    out[length] = 0;
+}
+
 double pop_real(ValueStack& stack) {
     StackEntry& entry = pop_slot(stack);
     make_plain_string(entry);
     char text[40];
-    uint32_t length = entry.length;
-    while (length > 0 && entry.text()[length - 1] == ' ') --length;
-    if (length > 39) length = 39;
-    if (length) std::memcpy(text, entry.text(), length);
-    text[length] = 0;
+    clipped_prefix(entry, text, 39);
     release_entry(entry);
     return std::atof(text);
 }

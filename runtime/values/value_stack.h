@@ -91,6 +91,10 @@ inline void move_entry(StackEntry& to, const StackEntry& from) {
 void copy_bytes(char* to, const char* from, uint32_t count);
 void fill_blanks(char* to, uint32_t count);
 
+// The decimal text of a LONG: an optional "-" then the digits, built from the right
+// end of the buffer backwards. Returns where the text starts; it ends at buffer + 12.
+char* long_text(int32_t value, char (&buffer)[12]);
+
 // --- pushes (stack effect: +1; each may raise the overflow fault)
 void push_borrowed(ValueStack& stack, const char* text, uint32_t length);
 // Copies the text into the entry: inline up to 24 bytes, else an owned heap block (an
@@ -116,6 +120,10 @@ bool make_writable(StackEntry& entry);
 bool resize_string(StackEntry& entry, uint32_t n);
 // Length as the string operations see it (ASTRING, BSTRING, VARIANT included).
 uint32_t entry_length(StackEntry& entry);
+
+// The text of a plain string entry without its trailing blanks, at most limit bytes,
+// NUL-terminated in out (limit + 1 bytes): the C string the number conversions read.
+void clipped_prefix(const StackEntry& entry, char* out, uint32_t limit);
 
 // --- housekeeping
 void rotate(ValueStack& stack, uint32_t n);      // entry n below the top becomes the top

@@ -59,6 +59,21 @@ void forget_temp(BSTR text) {
     }
 }
 
+// A VARIANT on top is popped and converted by the OLE rules into out (0 when it does not
+// convert); false, and nothing popped, for any other entry.
+bool pop_variant_as(ValueStack& stack, VARTYPE type, VARIANT* out) {
+    if (stack.depth == 0 || peek(stack, 0).kind() != kKindVariant) return false;
+    StackEntry& entry = pop_slot(stack);
+    VariantInit(out);
+    if (FAILED(VariantChangeType(out, static_cast<VARIANT*>(entry.data), 0, type))) {
+        V_VT(out) = type;
+        V_R8(out) = 0;
+        V_I4(out) = 0;
+    }
+    release_entry(entry);
+    return true;
+}
+
 // The popped value as a BSTR the caller owns.
 BSTR pop_bstr() {
     ValueStack& stack = thread_stack();
@@ -168,25 +183,13 @@ const char* T60_CALL Tsl$PopAString() { return pop_atom(thread_stack()); }
 
 int T60_CALL Tsl$PopLong() {
     ValueStack& stack = thread_stack();
-    if (stack.depth && peek(stack, 0).kind() == kKindVariant) {
-        StackEntry& top = peek(stack, 0);
-        VARIANT number;
-        VariantInit(&number);
-        LONG value = 0;
-        if (SUCCEEDED(VariantChangeType(&number, static_cast<VARIANT*>(top.data), 0, VT_I4)))
-            value = V_I4(&number);
-        release_entry(pop_slot(stack));
-        return value;
-    }
+    VARIANT number;
+    if (pop_variant_as(stack, VT_I4, &number)) return V_I4(&number);
     // Through the decimal stack: its parse and its LONG rule decide the value.
     StackEntry& entry = pop_slot(stack);
     make_plain_string(entry);
     char text[100];
-    uint32_t length = entry.length;
-    while (length > 0 && entry.text()[length - 1] == ' ') --length;
-    if (length > 99) length = 99;
-    if (length) std::memcpy(text, entry.text(), length);
-    text[length] = 0;
+    clipped_prefix(entry, text, 99);
     release_entry(entry);
     Tsl$DPushCString(text);
     return Tsl$DPopLong();
@@ -194,16 +197,8 @@ int T60_CALL Tsl$PopLong() {
 
 double T60_CALL Tsl$PopReal() {
     ValueStack& stack = thread_stack();
-    if (stack.depth && peek(stack, 0).kind() == kKindVariant) {
-        StackEntry& top = peek(stack, 0);
-        VARIANT number;
-        VariantInit(&number);
-        double value = 0;
-        if (SUCCEEDED(VariantChangeType(&number, static_cast<VARIANT*>(top.data), 0, VT_R8)))
-            value = V_R8(&number);
-        release_entry(pop_slot(stack));
-        return value;
-    }
+    VARIANT number;
+    if (pop_variant_as(stack, VT_R8, &number)) return V_R8(&number);
     return pop_real(stack);
 }
 

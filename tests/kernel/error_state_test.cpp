@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <string>
 #include "support/dialog_answerer.h"
+#include "support/stack_text.h"
 #include "t60runx.h"
 
 using t60test::DialogAnswerer;
+
+using t60test::pop_text;
 
 namespace {
 
@@ -16,14 +19,6 @@ std::string error_text() {
     Tsl$ERROR(buffer, sizeof buffer);
     std::string text(buffer);
     return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
-std::string pop_all() {
-    TempString out = {};
-    Tsl$PopTemp(&out);
-    std::string text(out.text ? out.text : "", out.length);
-    Tsl$freestr(&out);
-    return text;
 }
 
 }  // namespace
@@ -75,24 +70,24 @@ TEST(ErrorState, MessageBufferAndDescriptors) {
     EXPECT_EQ(256u, descriptor.length);
     EXPECT_EQ(0, strncmp(descriptor.text, "File Not Found ", 15));
     Tsl$StackErrstr();
-    EXPECT_EQ("File Not Found", pop_all());
+    EXPECT_EQ("File Not Found", pop_text());
 }
 
 TEST(ErrorState, FileErrors) {
     Tsl$clearerror();
     Tsl$setfileerror("  S1000", nullptr);
     Tsl$FILEERRORCODE();
-    EXPECT_EQ("S1000", pop_all());
+    EXPECT_EQ("S1000", pop_text());
     Tsl$FILEERRORMSG();
-    EXPECT_EQ("File System Error : S1000", pop_all());
+    EXPECT_EQ("File System Error : S1000", pop_text());
     EXPECT_EQ(0, Tsl$ERRORCODE());   // the error code is not touched
     Tsl$setfileerror(nullptr, "  driver says no");
     Tsl$FILEERRORCODE();
-    EXPECT_EQ("", pop_all());
+    EXPECT_EQ("", pop_text());
     Tsl$FILEERRORMSG();
-    EXPECT_EQ("driver says no", pop_all());
+    EXPECT_EQ("driver says no", pop_text());
     Tsl$ERRORFILE();
-    EXPECT_EQ("", pop_all());
+    EXPECT_EQ("", pop_text());
 }
 
 TEST(ErrorState, PushedStatesComeBack) {
@@ -148,14 +143,14 @@ std::string g_hook_file;
 std::string g_hook_message;
 void T60_CALL assert_hook2(int line) {
     g_hook_line = line;
-    g_hook_file = pop_all();
-    g_hook_message = pop_all();
+    g_hook_file = pop_text();
+    g_hook_message = pop_text();
 }
 int g_fatal_code;
 std::string g_fatal_text;
 void T60_CALL fatal_hook(int code) {
     g_fatal_code = code;
-    g_fatal_text = pop_all();
+    g_fatal_text = pop_text();
     std::fprintf(stderr, "hook %d [%s]\n", g_fatal_code, g_fatal_text.c_str());
     std::fflush(stderr);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include "support/stack_text.h"
 #include "t60runx.h"
 
 namespace svctest {
@@ -18,17 +19,11 @@ inline void push_text(const std::string& text) {
     Tsl$StackHeap();
 }
 
+inline std::string pop_all() { return t60test::pop_text(); }
+
 // Pushes the arguments of a built-in so that the first one ends on top.
 inline void push_arguments(std::initializer_list<std::string> arguments) {
     for (auto it = arguments.end(); it != arguments.begin();) push_text(*--it);
-}
-
-inline std::string pop_all() {
-    TempString out = {};
-    Tsl$PopTemp(&out);
-    std::string text(out.text ? out.text : "", out.length);
-    Tsl$freestr(&out);
-    return text;
 }
 
 inline void push_sentinel() { push_text(kSentinel); }

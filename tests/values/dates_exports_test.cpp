@@ -5,17 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "support/stack_text.h"
 #include "t60runx.h"
 
-namespace {
+using t60test::pop_text;
 
-std::string pop_text() {
-    TempString out = {};
-    Tsl$PopTemp(&out);
-    std::string text(out.text ? out.text : "", out.length);
-    Tsl$freestr(&out);
-    return text;
-}
+namespace {
 
 int day_of(int year, int month, int day) {
     TslDateRecord r{uint32_t(year), uint8_t(day), uint8_t(month)};

@@ -12,17 +12,12 @@
 #include <string>
 
 #include "support/heap_counter.h"
+#include "support/stack_text.h"
 #include "t60runx.h"
 
-namespace {
+using t60test::pop_text;
 
-std::string pop_text() {
-    TempString out = {};
-    Tsl$PopTemp(&out);
-    std::string text(out.text ? out.text : "", out.length);
-    Tsl$freestr(&out);
-    return text;
-}
+namespace {
 
 void push(const std::string& s) { Tsl$PushCString(s.c_str()); }
 

@@ -7,17 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "support/stack_text.h"
 #include "t60runx.h"
 
-namespace {
+using t60test::pop_text;
 
-std::string pop_all() {
-    TempString out = {};
-    Tsl$PopTemp(&out);
-    std::string text(out.text ? out.text : "", out.length);
-    Tsl$freestr(&out);
-    return text;
-}
+namespace {
 
 struct Owned {
     TslUfo* object;
@@ -83,7 +78,7 @@ TEST(TypedVariables, NullTest) {
     EXPECT_EQ(1, Tsl$UfoCompareN(c));
     EXPECT_EQ(0, Tsl$UfoCompareN(d));
     Tsl$PushUfo(nullptr);
-    EXPECT_EQ("", pop_all());
+    EXPECT_EQ("", pop_text());
 }
 
 TEST(TypedVariables, AssignmentsConvertThroughTheStacks) {
@@ -110,7 +105,7 @@ TEST(TypedVariables, AssignmentsConvertThroughTheStacks) {
     Tsl$Stack2UfoC(ul);
     EXPECT_EQ(4000000000u, target_ulong);
     Tsl$PushUfo(ul);
-    EXPECT_EQ("4000000000", pop_all());
+    EXPECT_EQ("4000000000", pop_text());
     Tsl$AssignReal2RefUfo(sr, 0.5);
     EXPECT_FLOAT_EQ(0.5f, target_sreal);
 
@@ -124,11 +119,11 @@ TEST(TypedVariables, AssignmentsConvertThroughTheStacks) {
 
     Owned v(Tsl$Long2Ufo(77));
     Tsl$PushUfo(v);
-    EXPECT_EQ("77", pop_all());
+    EXPECT_EQ("77", pop_text());
     Tsl$PushCString("free text");
     Owned fromstack(Tsl$Stack2Ufo());
     Tsl$PushUfo(fromstack);
-    EXPECT_EQ("free text", pop_all());
+    EXPECT_EQ("free text", pop_text());
     Owned copy(Tsl$CloneUfo(l, 0));
     target_long = 1;
     EXPECT_EQ(12, Tsl$Ufo2Long(copy));   // a copy of the value, not of the variable
@@ -228,7 +223,7 @@ TEST(TypedVariables, GroupFieldsThroughTheDescriptor) {
                           {3, "Totals", 0, 3}, {4, "NameFirst", 0, 1}, {5, "", 0, 0}};
     for (const Case& c : cases) {
         Tsl$WHO(&record, &kRecord, c.index);
-        EXPECT_EQ(c.name, pop_all()) << c.index;
+        EXPECT_EQ(c.name, pop_text()) << c.index;
         EXPECT_EQ(c.is_group, Tsl$ISGROUP(&record, &kRecord, c.index)) << c.index;
         EXPECT_EQ(c.how_many, Tsl$HOWMANY(&record, &kRecord, c.index)) << c.index;
     }
@@ -237,7 +232,7 @@ TEST(TypedVariables, GroupFieldsThroughTheDescriptor) {
     EXPECT_EQ(42, Tsl$Ufo2Long(id));
     Owned name(Tsl$WHAT(&record, &kRecord, 1));
     Tsl$PushUfo(name);
-    EXPECT_EQ("bob  ", pop_all());
+    EXPECT_EQ("bob  ", pop_text());
     Owned totals(Tsl$WHAT(&record, &kRecord, 3));
     Owned second(Tsl$DesignateUfo(totals, 2));
     EXPECT_EQ(2, Tsl$Ufo2Long(second));
@@ -262,7 +257,7 @@ TEST(TypedVariables, GroupFieldsThroughTheDescriptor) {
 
 namespace {
 void T60_CALL fatal_hook(int code) {
-    std::fprintf(stderr, "fatal %d [%s]\n", code, pop_all().c_str());
+    std::fprintf(stderr, "fatal %d [%s]\n", code, pop_text().c_str());
     std::fflush(stderr);
 }
 }  // namespace
@@ -289,7 +284,7 @@ TEST(TypedVariables, PictureVariablesFormatAndDeformat) {
     Tsl$Stack2UfoC(amount);   // writing formats the value into the text
     EXPECT_EQ(" 12.50", std::string(shown, 6));
     Tsl$PushUfo(amount);      // reading deformats it: the plain digits
-    EXPECT_EQ("012.50", pop_all());
+    EXPECT_EQ("012.50", pop_text());
     EXPECT_DOUBLE_EQ(12.5, Tsl$Ufo2Real(amount));
     int32_t twelve = 12;
     Owned other(Tsl$Mem2Ufo(6, &twelve, 4, 0, 0));

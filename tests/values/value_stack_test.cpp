@@ -6,21 +6,16 @@
 #include <cstring>
 #include <string>
 #include "support/heap_counter.h"
+#include "support/stack_text.h"
 #include "t60runx.h"
+
+using t60test::pop_text;
 
 namespace {
 
 std::string pop_fixed(int length) {
     std::string text(static_cast<size_t>(length), '?');
     Tsl$PopString(&text[0], length);
-    return text;
-}
-
-std::string pop_all() {
-    TempString out = {};
-    Tsl$PopTemp(&out);
-    std::string text(out.text ? out.text : "", out.length);
-    Tsl$freestr(&out);
     return text;
 }
 
@@ -50,7 +45,7 @@ TEST(ValueStack, PushesAndTheirTexts) {
     };
     for (const Case& c : cases) {
         c.push();
-        EXPECT_EQ(c.expected, pop_all()) << c.name;
+        EXPECT_EQ(c.expected, pop_text()) << c.name;
     }
 }
 
@@ -104,16 +99,16 @@ TEST(ValueStack, RotateAndHeap) {
     Tsl$PushCString("second-inline-text");
     Tsl$PushCString("third");
     Tsl$StackRotate(2);   // first to the top
-    EXPECT_EQ("first", pop_all());
-    EXPECT_EQ("third", pop_all());
-    EXPECT_EQ("second-inline-text", pop_all());
+    EXPECT_EQ("first", pop_text());
+    EXPECT_EQ("third", pop_text());
+    EXPECT_EQ("second-inline-text", pop_text());
 
     Tsl$PushCString("a");
     Tsl$PushCString("b");
     Tsl$StackRotate(1);
     Tsl$StackRotate(1);
-    EXPECT_EQ("b", pop_all());
-    EXPECT_EQ("a", pop_all());
+    EXPECT_EQ("b", pop_text());
+    EXPECT_EQ("a", pop_text());
 
     // A borrowed text made independent no longer follows the variable.
     char variable[40];
@@ -122,7 +117,7 @@ TEST(ValueStack, RotateAndHeap) {
         Tsl$PushString(variable, length);
         Tsl$StackHeap();
         variable[0] = 'y';
-        EXPECT_EQ(std::string(static_cast<size_t>(length), 'x'), pop_all()) << length;
+        EXPECT_EQ(std::string(static_cast<size_t>(length), 'x'), pop_text()) << length;
         variable[0] = 'x';
     }
 }
@@ -133,7 +128,7 @@ TEST(ValueStack, TempStringsAndHandOver) {
     ASSERT_NE(nullptr, temp.text);
     EXPECT_EQ(5u, temp.length);
     Tsl$PushTemp(temp.text, static_cast<int>(temp.length));   // the stack owns it now
-    EXPECT_EQ("hello", pop_all());
+    EXPECT_EQ("hello", pop_text());
     Tsl$loadstr(&temp, "x", 0);
     EXPECT_EQ(nullptr, temp.text);
     Tsl$freestr(&temp);   // nothing to free
@@ -142,7 +137,7 @@ TEST(ValueStack, TempStringsAndHandOver) {
 TEST(ValueStack, BStringsAndVariants) {
     BSTR text = SysAllocString(L"wide text");
     Tsl$PushBString(text);
-    EXPECT_EQ("wide text", pop_all());
+    EXPECT_EQ("wide text", pop_text());
     SysFreeString(text);
 
     Tsl$PushCString("to bstr");

@@ -102,29 +102,59 @@ void place_limbs(DecimalEntry& a, const uint32_t* limb, int sign) {
     dec_finish(a, sign, lo, hi);
 }
 
+// The product of up to four limbs each (32 digits, the common case) into z[0..7]
+// (limb k weighs 10^(8k) times the operands' lowest limbs). The sixteen products are
+// summed per column (each below 4 * 10^16), and the columns are split independently of
+// one another; the carries they pass on (below 4 * 10^8 after the first split, below 5
+// after the second) are added once each, so no long carry chain is formed. A limb that
+// then reaches 10^8 is rare and gets a short ripple at the end.
+inline void mul_4x4(const uint32_t* la, const uint32_t* lb, uint32_t* z) {
+    uint64_t x0 = la[0], x1 = la[1], x2 = la[2], x3 = la[3];
+    uint64_t y0 = lb[0], y1 = lb[1], y2 = lb[2], y3 = lb[3];
+    uint64_t col[7] = {x0 * y0,
+                       x0 * y1 + x1 * y0,
+                       x0 * y2 + x1 * y1 + x2 * y0,
+                       x0 * y3 + x1 * y2 + x2 * y1 + x3 * y0,
+                       x1 * y3 + x2 * y2 + x3 * y1,
+                       x2 * y3 + x3 * y2,
+                       x3 * y3};
+    uint32_t lo[8], hi[8];
+    for (int k = 0; k < 7; ++k) hi[k + 1] = split_limb(col[k], lo[k]);
+    lo[7] = 0;
+    hi[0] = 0;
+    uint32_t c[9];
+    c[0] = 0;
+    bool ripple = false;
+    for (int k = 0; k < 8; ++k) {
+        uint32_t x = lo[k] + hi[k];   // below 5 * 10^8
+        c[k + 1] = x / kLimbBase;
+        z[k] = x - c[k + 1] * kLimbBase;
+    }
+    for (int k = 0; k < 8; ++k) {
+        z[k] += c[k];
+        ripple |= z[k] >= kLimbBase;
+    }
+    if (ripple) {
+        for (int k = 0; k < 7; ++k)
+            if (z[k] >= kLimbBase) {
+                z[k] -= kLimbBase;
+                ++z[k + 1];
+            }
+    }
+}
+
 void mul_general(DecimalEntry& a, const DecimalEntry& b, int sign) {
     int a0 = word_low(a), a1 = word_high(a), b0 = word_low(b), b1 = word_high(b);
     // Product limb k (weight 10^(8k-64)) is result limb k-4; limb[] is indexed by k.
-    uint32_t limb[2 * kWords + 4] = {};
+    uint32_t limb[2 * kWords + 8] = {};
     int c0 = a0 + b0, top;
     if (a1 - a0 < 4 && b1 - b0 < 4) {
-        // Up to four words each (32 digits, the common case): sixteen products, unrolled
-        // so that the columns stay in registers. Limbs beyond an operand are zero.
+        // Limbs beyond an operand are zero; the product has at most 64 digits, so its
+        // eight limbs hold all of it.
         uint32_t la[5] = {}, lb[5] = {};
         read_limbs(a, a0, a1, la);
         read_limbs(b, b0, b1, lb);
-        uint64_t x0 = la[0], x1 = la[1], x2 = la[2], x3 = la[3];
-        uint64_t y0 = lb[0], y1 = lb[1], y2 = lb[2], y3 = lb[3];
-        uint64_t col[7] = {x0 * y0,
-                           x0 * y1 + x1 * y0,
-                           x0 * y2 + x1 * y1 + x2 * y0,
-                           x0 * y3 + x1 * y2 + x2 * y1 + x3 * y0,
-                           x1 * y3 + x2 * y2 + x3 * y1,
-                           x2 * y3 + x3 * y2,
-                           x3 * y3};
-        uint32_t carry = 0;
-        for (int k = 0; k < 7; ++k) carry = split_limb(col[k] + carry, limb[c0 + k]);
-        limb[c0 + 7] = carry;   // below 10^8: the product has at most 64 digits
+        mul_4x4(la, lb, limb + c0);
         top = c0 + 7;
     } else {
         uint32_t la[kWords + 1], lb[kWords + 1];   // indexed by word

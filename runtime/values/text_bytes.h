@@ -28,9 +28,11 @@ inline uint64_t load64(const void* p) {
 inline void store32(void* p, uint32_t v) { std::memcpy(p, &v, 4); }
 inline void store64(void* p, uint64_t v) { std::memcpy(p, &v, 8); }
 
-// Long moves go to the library, out of line: the short cases stay small where they
-// are inlined.
-[[gnu::noinline]] inline void move_long(void* dst, const void* src, std::size_t n) { std::memmove(dst, src, n); }
+// Moves and fills of more than 32 bytes in the Windows build, out of line so that the
+// short cases stay small where they are inlined (text_bytes.cpp). The move is
+// overlap-safe. Elsewhere the C library is called directly.
+void move_long(void* dst, const void* src, std::size_t n);
+void fill_long(void* dst, unsigned char c, std::size_t n);
 
 // Copies n bytes; source and destination may overlap (every load of a short copy is
 // done before its first store, long copies use memmove).
@@ -59,7 +61,11 @@ inline void move(void* dst, const void* src, std::size_t n) {
         store64(d + n - 16, c);
         store64(d + n - 8, e);
     } else {
+#if defined(_WIN32)
         move_long(d, s, n);
+#else
+        std::memmove(d, s, n);
+#endif
     }
 }
 
@@ -83,7 +89,11 @@ inline void fill(void* dst, unsigned char c, std::size_t n) {
             for (std::size_t i = 0; i < n; ++i) d[i] = c;
         }
     } else {
+#if defined(_WIN32)
+        fill_long(d, c, n);
+#else
         std::memset(d, c, n);
+#endif
     }
 }
 

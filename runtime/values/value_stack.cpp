@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include "values/stack_fault.h"
+#include "values/text_bytes.h"
 
 namespace t60 {
 
@@ -24,113 +25,6 @@ void init_value_stack(ValueStack& stack, void* owner) {
 
 void clear_value_stack(ValueStack& stack) {
     while (stack.depth > 0) release_entry(stack.slots[--stack.depth]);
-}
-
-// Under the Windows C runtime memcpy and memset cost a call and a slow start even for a
-// few bytes, and the texts of a compiled program are mostly short: they are moved here
-// 16 bytes at a time with SSE2 (every processor that runs this has it; the 4-byte loops
-// serve one that has not). The loops stay loops: the compiler must not turn them back
-// into calls. Elsewhere the C library's routines are the fast ones.
-#ifdef _WIN32
-static const bool g_sse2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("sse2") != 0;
-}();
-
-// Whole 16-byte blocks, then one last block that overlaps the one before it; short
-// texts with two overlapping moves of 8 or 4 bytes.
-__attribute__((target("sse2"), optimize("no-tree-loop-distribute-patterns")))
-static void copy_wide(char* to, const char* from, uint32_t count) {
-    if (count >= 16) {
-        char last[16];
-        __builtin_memcpy(last, from + count - 16, 16);
-        char* last_to = to + count - 16;
-        while (count > 16) {
-            char block[16];
-            __builtin_memcpy(block, from, 16);
-            __builtin_memcpy(to, block, 16);
-            to += 16;
-            from += 16;
-            count -= 16;
-        }
-        __builtin_memcpy(last_to, last, 16);
-    } else if (count >= 8) {
-        uint64_t head, tail;
-        __builtin_memcpy(&head, from, 8);
-        __builtin_memcpy(&tail, from + count - 8, 8);
-        __builtin_memcpy(to, &head, 8);
-        __builtin_memcpy(to + count - 8, &tail, 8);
-    } else if (count >= 4) {
-        uint32_t head, tail;
-        __builtin_memcpy(&head, from, 4);
-        __builtin_memcpy(&tail, from + count - 4, 4);
-        __builtin_memcpy(to, &head, 4);
-        __builtin_memcpy(to + count - 4, &tail, 4);
-    } else {
-        while (count--) *to++ = *from++;
-    }
-}
-
-__attribute__((target("sse2"), optimize("no-tree-loop-distribute-patterns")))
-static void fill_wide(char* to, uint32_t count) {
-    typedef char Block __attribute__((vector_size(16)));
-    const Block blanks = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-    if (count >= 16) {
-        char* last = to + count - 16;
-        while (count > 16) {
-            __builtin_memcpy(to, &blanks, 16);
-            to += 16;
-            count -= 16;
-        }
-        __builtin_memcpy(last, &blanks, 16);
-    } else if (count >= 4) {
-        const uint32_t word = 0x20202020u;
-        while (count >= 4) {
-            __builtin_memcpy(to, &word, 4);
-            to += 4;
-            count -= 4;
-        }
-        while (count--) *to++ = ' ';
-    } else {
-        while (count--) *to++ = ' ';
-    }
-}
-#endif
-
-__attribute__((optimize("no-tree-loop-distribute-patterns")))
-void copy_bytes(char* to, const char* from, uint32_t count) {
-#ifdef _WIN32
-    if (count <= 512 && g_sse2) return copy_wide(to, from, count);
-    if (count > 64) return (void)std::memcpy(to, from, count);
-    while (count >= 4) {
-        uint32_t word;
-        __builtin_memcpy(&word, from, 4);
-        __builtin_memcpy(to, &word, 4);
-        to += 4;
-        from += 4;
-        count -= 4;
-    }
-    while (count--) *to++ = *from++;
-#else
-    std::memcpy(to, from, count);
-#endif
-}
-
-__attribute__((optimize("no-tree-loop-distribute-patterns")))
-void fill_blanks(char* to, uint32_t count) {
-#ifdef _WIN32
-    if (count <= 512 && g_sse2) return fill_wide(to, count);
-    if (count > 64) return (void)std::memset(to, ' ', count);
-    const uint32_t blanks = 0x20202020u;
-    while (count >= 4) {
-        __builtin_memcpy(to, &blanks, 4);
-        to += 4;
-        count -= 4;
-    }
-    while (count--) *to++ = ' ';
-#else
-    std::memset(to, ' ', count);
-#endif
 }
 
 void release_entry(StackEntry& entry) {
@@ -161,7 +55,7 @@ void push_borrowed(ValueStack& stack, const char* text, uint32_t length) {
 static void set_copy(StackEntry& entry, const char* text, uint32_t length) {
     if (length == 0) return;
     if (length <= kInlineSize) {
-        copy_bytes(entry.inline_text, text, length);
+        bytes::move(entry.inline_text, text, length);
         entry.data = entry.inline_text;
         entry.tag = make_tag(kKindString, kInline);
     } else {
@@ -203,7 +97,7 @@ void push_long(ValueStack& stack, int32_t value) {
     char digits[12];
     char* text = long_text(value, digits);
     entry.length = static_cast<uint32_t>(digits + sizeof digits - text);
-    copy_bytes(entry.inline_text, text, entry.length);
+    bytes::move(entry.inline_text, text, entry.length);
     entry.data = entry.inline_text;
     entry.tag = make_tag(kKindString, kInline);
 }
@@ -296,14 +190,14 @@ bool resize_string(StackEntry& entry, uint32_t n) {
             entry.data = entry.inline_text;
             entry.tag = make_tag(kKindString, kInline);
         }
-        fill_blanks(entry.inline_text + length, n - length);
+        bytes::fill(entry.inline_text + length, ' ', n - length);
         entry.length = n;
         return true;
     }
     char* block = static_cast<char*>(std::malloc(n));
     if (!block) return false;
     if (length) std::memcpy(block, entry.data, length);
-    fill_blanks(block + length, n - length);
+    bytes::fill(block + length, ' ', n - length);
     if (mode == kOwned) std::free(entry.data);
     entry.data = block;
     entry.length = n;
@@ -342,25 +236,30 @@ void concat_top(ValueStack& stack) {
     uint32_t left_length = left.length;
     uint32_t right_length = right.length;
     if (right_length && resize_string(left, left_length + right_length))
-        copy_bytes(left.text() + left_length, right.text(), right_length);
+        bytes::move(left.text() + left_length, right.text(), right_length);
     release_entry(pop_slot(stack));
 }
 
-void pop_to_string(ValueStack& stack, char* destination, uint32_t length) {
-    StackEntry& entry = pop_slot(stack);
-    if (entry.tag != 0) make_plain_string(entry);
+// Stores the entry's text into a fixed-length variable and releases the entry. The
+// text may overlap the destination (a variable popped onto itself).
+static void store_and_release(StackEntry& entry, char* destination, uint32_t length) {
+    make_plain_string(entry);
     uint32_t count = entry.length < length ? entry.length : length;
     if (destination) {
-        // The text may overlap the destination (a variable popped onto itself).
-        if (count) {
-            if (entry.text() + count <= destination || destination + count <= entry.text())
-                copy_bytes(destination, entry.text(), count);
-            else
-                std::memmove(destination, entry.text(), count);
-        }
-        fill_blanks(destination + count, length - count);
+        bytes::move(destination, entry.text(), count);
+        if (count < length) bytes::fill(destination + count, ' ', length - count);
     }
-    if (entry.tag != 0) release_entry(entry);
+    release_entry(entry);
+}
+
+// The common case, a borrowed or empty string, stays short: no conversion and nothing
+// to release.
+void pop_to_string(ValueStack& stack, char* destination, uint32_t length) {
+    StackEntry& entry = pop_slot(stack);
+    if (__builtin_expect(entry.tag != 0 || !destination, 0)) return store_and_release(entry, destination, length);
+    uint32_t count = entry.length < length ? entry.length : length;
+    bytes::move(destination, entry.text(), count);
+    if (count < length) bytes::fill(destination + count, ' ', length - count);
 }
 
 void pop_to_cstring(ValueStack& stack, char* destination, uint32_t size) {

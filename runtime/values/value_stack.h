@@ -87,10 +87,6 @@ inline void move_entry(StackEntry& to, const StackEntry& from) {
     if (from.mode() == kInline) to.data = to.inline_text;
 }
 
-// Inline byte copy for short texts: msvcrt's memcpy is slow for a few dozen bytes.
-void copy_bytes(char* to, const char* from, uint32_t count);
-void fill_blanks(char* to, uint32_t count);
-
 // The decimal text of a LONG: an optional "-" then the digits, built from the right
 // end of the buffer backwards. Returns where the text starts; it ends at buffer + 12.
 char* long_text(int32_t value, char (&buffer)[12]);

@@ -147,6 +147,27 @@ TEST(Startup, ExitRoutines) {
     }
 }
 
+TEST(Startup, HaltShowsItsMessageThenEndsWithTheCode) {
+    std::string program = executable_folder() + "exit_program.exe";
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    std::string out = std::string(temp) + "t60_exit_haltbox.txt";
+    DWORD pid = 0;
+    HANDLE process = nullptr;
+    ASSERT_EQ(0, run_program("\"" + program + "\" haltbox \"" + out + "\"", 0, &pid, &process));
+    DialogAnswerer answer(IDOK, pid);
+    EXPECT_TRUE(answer.wait());
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process, 30000));
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    CloseHandle(process);
+    EXPECT_EQ(7u, code);
+    EXPECT_EQ("Halt", answer.seen().caption);
+    EXPECT_EQ("Stock file is missing", answer.seen().text);
+    EXPECT_EQ("A", read_file(out));   // the exit sequence ran
+    DeleteFileA(out.c_str());
+}
+
 TEST(Startup, StopWithoutMessageAsksExitAndIgnoreReturns) {
     DialogAnswerer answer(IDIGNORE);
     Tsl$PushNull();

@@ -4,6 +4,7 @@
 //   limit   33 accepted, the 34th refused (writes "refused"), then _exit(0)
 //   twice   the newest routine calls _exit(9) again: nothing runs twice, code 9
 //   halt    a routine is registered, then Standard$HALT: nothing runs, code 255
+//   haltbox HALT(7) with a message: the box is shown, the routines run, code 7
 #include <windows.h>
 #include <cstdio>
 #include <cstring>
@@ -53,6 +54,10 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(scenario, "twice") == 0) {
         _atexit(routine_a);
         _atexit(routine_again);
+    } else if (std::strcmp(scenario, "haltbox") == 0) {
+        _atexit(routine_a);
+        Tsl$PushCString("Stock file is missing");
+        Tsl$HALT(7, 0);
     } else if (std::strcmp(scenario, "halt") == 0) {
         _atexit(routine_a);
         Standard$HALT();

@@ -2,6 +2,7 @@
 // the lock hooks and the synchronisation objects, through the real exports.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "support/dialog_answerer.h"
@@ -183,4 +184,36 @@ TEST(Threads, LockHooksAreCalledWhenSet) {
     set_hook(31295, nullptr);
     set_hook(31294, nullptr);
     set_hook(31328, nullptr);
+}
+
+namespace {
+char g_first[16];
+char g_second[16];
+HANDLE g_parameters_done;
+void T60_CALL take_parameters() {
+    Tsl$PopCString(g_first, sizeof g_first);    // the first argument is on top
+    Tsl$PopCString(g_second, sizeof g_second);
+    SetEvent(g_parameters_done);
+}
+}  // namespace
+
+TEST(Threads, ParametersMoveToTheNewThreadInOrder) {
+    register_program();
+    g_parameters_done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    char borrowed[8] = "second";
+    Tsl$PushCString("sentinel");
+    Tsl$PushString(borrowed, 6);   // pushed last argument first
+    Tsl$PushCString("first");
+    int number = Tsl$START2(take_parameters, 0);
+    ASSERT_GT(number, 1);
+    std::memcpy(borrowed, "XXXXXX", 6);   // the thread holds its own copy
+    Tsl$RESUME(number);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(g_parameters_done, 10000));
+    EXPECT_STREQ("first", g_first);
+    EXPECT_STREQ("second", g_second);
+    char rest[16];
+    Tsl$PopCString(rest, sizeof rest);   // only the two parameters left this stack
+    EXPECT_STREQ("sentinel", rest);
+    Wsl$CloseDown();
+    CloseHandle(g_parameters_done);
 }

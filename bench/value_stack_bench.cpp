@@ -2,39 +2,12 @@
 // against the model of what a push and pop must cost: store the pointer and length,
 // then copy and blank-pad into the destination.
 #include <benchmark/benchmark.h>
+#include "push_pop_model.h"
 #include <cstring>
 #include "t60runx.h"
 
 namespace {
 
-struct ModelSlot {
-    const char* text;
-    int length;
-};
-
-__attribute__((noinline)) void model_push(ModelSlot& slot, const char* text, int length) {
-    slot.text = text;
-    slot.length = length;
-}
-
-__attribute__((noinline)) void model_pop(ModelSlot& slot, char* destination, int size) {
-    int count = slot.length < size ? slot.length : size;
-    std::memcpy(destination, slot.text, static_cast<size_t>(count));
-    std::memset(destination + count, ' ', static_cast<size_t>(size - count));
-}
-
-void BM_ModelPushPop(benchmark::State& state) {
-    int length = static_cast<int>(state.range(0));
-    char variable[200];
-    char destination[200];
-    std::memset(variable, 'v', sizeof variable);
-    ModelSlot slot;
-    for (auto _ : state) {
-        model_push(slot, variable, length);
-        model_pop(slot, destination, length);
-        benchmark::ClobberMemory();
-    }
-}
 BENCHMARK(BM_ModelPushPop)->Arg(20)->Arg(80)->Arg(200);
 
 void BM_ExportPushPop(benchmark::State& state) {

@@ -45,10 +45,11 @@ void release_entry(StackEntry& entry) {
 }
 
 void push_borrowed(ValueStack& stack, const char* text, uint32_t length) {
-    StackEntry& entry = push_slot(stack);
-    if (!text) return;
+    if (stack.depth >= kStackCapacity) stack_fault(0x00100000);
+    StackEntry& entry = stack.slots[stack.depth++];
+    entry.tag = 0;
     entry.data = const_cast<char*>(text);
-    entry.length = length;
+    entry.length = text ? length : 0;
 }
 
 // Fills an empty entry with a copy of the text.
@@ -258,7 +259,11 @@ void pop_to_string(ValueStack& stack, char* destination, uint32_t length) {
     StackEntry& entry = pop_slot(stack);
     if (__builtin_expect(entry.tag != 0 || !destination, 0)) return store_and_release(entry, destination, length);
     uint32_t count = entry.length < length ? entry.length : length;
+#ifdef _WIN32
     bytes::move(destination, entry.text(), count);
+#else
+    std::memmove(destination, entry.text(), count);   // glibc's is faster than a dispatch here
+#endif
     if (count < length) bytes::fill(destination + count, ' ', length - count);
 }
 

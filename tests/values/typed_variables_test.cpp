@@ -291,3 +291,90 @@ TEST(TypedVariables, PictureVariablesFormatAndDeformat) {
     EXPECT_LT(Tsl$Ufodistinct(other, amount), 0);
     EXPECT_EQ(nullptr, Tsl$PictureUfo("@Q9", shown));   // not a picture
 }
+
+// Compiled code and other libraries call the objects through their virtual tables: the
+// slots must be where the interface puts them, for every kind.
+namespace t60test {
+struct UfoSlots {
+    virtual void AssignLong(long) = 0;                 // 0
+    virtual void AssignReal(double) = 0;               // 1
+    virtual void AssignUfo(const UfoSlots&) = 0;       // 2
+    virtual int Distincts(const UfoSlots&) = 0;        // 3
+    virtual int DistinctsLong(long) = 0;               // 4
+    virtual int Type() = 0;                            // 5
+    virtual void ToMem(void*) = 0;                     // 6
+    virtual void FromMem(void*) = 0;                   // 7
+    virtual void OldFromMem(void*) = 0;                // 8
+    virtual void Pop() = 0;                            // 9
+    virtual void Push() = 0;                           // 10
+    virtual void DPop() = 0;                           // 11
+    virtual void DPush() = 0;                          // 12
+    virtual double Real() = 0;                         // 13
+    virtual long Long() = 0;                           // 14
+    virtual void Free() = 0;                           // 15
+    virtual void Clear(char) = 0;                      // 16
+    virtual void* Address() = 0;                       // 17
+    virtual UfoSlots* AClone(char) = 0;                // 18
+    virtual UfoSlots* Select(unsigned) = 0;            // 19
+    virtual UfoSlots* Select2(unsigned, unsigned) = 0; // 20
+    virtual UfoSlots* Designate(unsigned) = 0;         // 21
+    virtual unsigned Max() = 0;                        // 22
+    virtual unsigned Size() = 0;                       // 23
+    virtual int BaseType() = 0;                        // 24
+    virtual int DistinctU(const UfoSlots&) = 0;        // 25
+    virtual bool Cleared() = 0;                        // 26
+    virtual bool Null() = 0;                           // 27
+    virtual void OEMANSITRANS() = 0;                   // 28
+    virtual void ANSIOEMTRANS() = 0;                   // 29
+    virtual void Bind() = 0;                           // 30
+    virtual void Add(const UfoSlots&) = 0;             // 31
+    virtual void Divide(const UfoSlots&) = 0;          // 32
+    virtual unsigned Hash() = 0;                       // 33
+    virtual void SetAddress(char*) = 0;                // 34 (variables only)
+};
+}  // namespace t60test
+
+TEST(TypedVariables, VirtualSlotsAsCompiledCodeCallsThem) {
+    int32_t a = 10, b = 4;
+    double r = 2.5;
+    char text[4] = {'a', 'b', 'c', ' '};
+    Owned la(Tsl$Mem2Ufo(6, &a, 4, 0, 0));
+    Owned lb(Tsl$Mem2Ufo(6, &b, 4, 0, 0));
+    Owned rr(Tsl$Mem2Ufo(9, &r, 8, 0, 0));
+    Owned tt(Tsl$Mem2Ufo(18, text, 4, 0, 0));
+    auto* x = reinterpret_cast<t60test::UfoSlots*>(la.object);
+    auto* y = reinterpret_cast<t60test::UfoSlots*>(lb.object);
+    auto* z = reinterpret_cast<t60test::UfoSlots*>(rr.object);
+    auto* s = reinterpret_cast<t60test::UfoSlots*>(tt.object);
+    EXPECT_EQ(6, x->Type());
+    EXPECT_EQ(4u, x->Size());
+    EXPECT_EQ(&a, x->Address());
+    x->Add(*y);
+    EXPECT_EQ(14, a);
+    x->Divide(*y);
+    EXPECT_EQ(3, a);
+    EXPECT_EQ(0u, x->Max());
+    b = 3;
+    EXPECT_EQ(x->Hash(), y->Hash());   // a hash of the value's bytes
+    b = 4;
+    EXPECT_NE(x->Hash(), y->Hash());
+    EXPECT_LT(z->Distincts(*y), 0);    // REAL 2.5 against LONG 4
+    EXPECT_LT(x->DistinctsLong(4), 0);
+    z->AssignLong(7);
+    EXPECT_DOUBLE_EQ(7.0, r);
+    EXPECT_EQ(18, s->BaseType());
+    EXPECT_FALSE(s->Null());
+    s->Clear(0);
+    EXPECT_TRUE(s->Cleared());
+    s->OEMANSITRANS();
+    s->ANSIOEMTRANS();
+    s->Bind();
+    char other[4] = {'x', 'y', 'z', 'w'};
+    s->SetAddress(other);
+    s->Push();
+    EXPECT_EQ("xyzw", pop_text());
+    t60test::UfoSlots* copy = s->AClone(1);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(other, copy->Address());
+    Tsl$FreeUfo(reinterpret_cast<TslUfo*>(copy));
+}

@@ -254,16 +254,19 @@ static void store_and_release(StackEntry& entry, char* destination, uint32_t len
 }
 
 // The common case, a borrowed or empty string, stays short: no conversion and nothing
-// to release.
+// to release; a text that fills the variable is one move, made as a tail call.
 void pop_to_string(ValueStack& stack, char* destination, uint32_t length) {
     StackEntry& entry = pop_slot(stack);
     if (__builtin_expect(entry.tag != 0 || !destination, 0)) return store_and_release(entry, destination, length);
-    uint32_t count = entry.length < length ? entry.length : length;
-#ifdef _WIN32
-    bytes::move(destination, entry.text(), count);
-#else
-    std::memmove(destination, entry.text(), count);   // glibc's is faster than a dispatch here
+#ifndef _WIN32
+    // glibc's move is faster than an inline dispatch here.
+    if (entry.length >= length) {
+        std::memmove(destination, entry.text(), length);
+        return;
+    }
 #endif
+    uint32_t count = entry.length < length ? entry.length : length;
+    bytes::move(destination, entry.text(), count);
     if (count < length) bytes::fill(destination + count, ' ', length - count);
 }
 

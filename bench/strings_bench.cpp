@@ -11,15 +11,9 @@
 #include <string>
 
 #include "t60runx.h"
+#include "text_anchors.h"
 
 namespace {
-
-std::string random_text(std::size_t n, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::string s(n, 'a');
-    for (char& c : s) c = static_cast<char>('a' + rng() % 26);
-    return s;
-}
 
 void BM_Tsl_comparestr(benchmark::State& state) {
     const std::string a = random_text(static_cast<std::size_t>(state.range(0)), 1), b = a;
@@ -35,29 +29,8 @@ void BM_Tsl_comparestr(benchmark::State& state) {
     }
 }
 
-void BM_memcmp(benchmark::State& state) {
-    const std::string a = random_text(static_cast<std::size_t>(state.range(0)), 1), b = a;
-    const char* pa = a.data();
-    const char* pb = b.data();
-    std::size_t n = a.size();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(pa);
-        benchmark::DoNotOptimize(pb);
-        benchmark::DoNotOptimize(n);
-        int r = std::memcmp(pa, pb, n);
-        benchmark::DoNotOptimize(r);
-    }
-}
-
 BENCHMARK(BM_Tsl_comparestr)->Arg(20)->Arg(64)->Arg(200);
-BENCHMARK(BM_memcmp)->Arg(20)->Arg(64)->Arg(200);
-
-struct Haystack {
-    Haystack() : text(random_text(1 << 20, 2)), needle("qzjxkvwqzj") {
-        text.replace(text.size() - needle.size(), needle.size(), needle);
-    }
-    std::string text, needle;
-};
+BENCHMARK(BM_Memcmp)->Arg(20)->Arg(64)->Arg(200);
 
 // The string searched is pushed first, the substring on top, as compiled code does.
 void BM_Tsl_StackINSTRING_1MB(benchmark::State& state) {
@@ -71,19 +44,8 @@ void BM_Tsl_StackINSTRING_1MB(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(h.text.size()));
 }
 
-void BM_BoyerMooreHorspool_1MB(benchmark::State& state) {
-    static const Haystack h;
-    for (auto _ : state) {
-        std::boyer_moore_horspool_searcher searcher(h.needle.begin(), h.needle.end());
-        auto it = std::search(h.text.begin(), h.text.end(), searcher);
-        int r = it == h.text.end() ? 0 : static_cast<int>(it - h.text.begin() + 1);
-        benchmark::DoNotOptimize(r);
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(h.text.size()));
-}
-
 BENCHMARK(BM_Tsl_StackINSTRING_1MB);
-BENCHMARK(BM_BoyerMooreHorspool_1MB);
+BENCHMARK(BM_BoyerMooreHorspool1MB);
 
 void BM_Tsl_storestr(benchmark::State& state) {
     const std::string src = random_text(static_cast<std::size_t>(state.range(0)), 4);
@@ -98,21 +60,8 @@ void BM_Tsl_storestr(benchmark::State& state) {
     }
 }
 
-void BM_memcpy(benchmark::State& state) {
-    const std::string src = random_text(static_cast<std::size_t>(state.range(0)), 4);
-    char dst[256];
-    char* d = dst;
-    std::size_t n = src.size();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(d);
-        benchmark::DoNotOptimize(n);
-        std::memcpy(d, src.data(), n);
-        benchmark::ClobberMemory();
-    }
-}
-
 BENCHMARK(BM_Tsl_storestr)->Arg(20)->Arg(200);
-BENCHMARK(BM_memcpy)->Arg(20)->Arg(200);
+BENCHMARK(BM_Memcpy)->Arg(20)->Arg(200);
 
 }  // namespace
 

@@ -2,7 +2,9 @@
 //
 // Addition works on eight packed digits per word (decimal_words.h). Multiplication and
 // division turn the words in use into base-10^8 limbs, work on those with fixed arrays
-// (no allocation), and turn the result back; powers of ten take a shift instead.
+// (no allocation), and turn the result back; powers of ten take a shift instead. The
+// 64-bit build has faster forms for operands of up to 32 digits (T60_DEC_WIDE): a
+// vector multiplication of base-10^4 limbs, and a division sixteen digits a step.
 #include "values/decimal_arith.h"
 #include "values/decimal_words.h"
 
@@ -143,8 +145,106 @@ inline void mul_4x4(const uint32_t* la, const uint32_t* lb, uint32_t* z) {
     }
 }
 
+#if T60_DEC_WIDE
+// Sets sign, low, high and kind of e from mask, whose bit i is set when digit i is not
+// 0 (mask is not 0).
+inline void finish_from_mask(DecimalEntry& e, int sign, uint64_t mask) {
+    int bottom = __builtin_ctzll(mask), top = 63 - __builtin_clzll(mask);
+    e.kind = (top == bottom && e.digits[top] == 1) ? static_cast<int8_t>(top - kDecUnits) : kDecGeneral;
+    e.sign = static_cast<int8_t>(sign);
+    e.low = static_cast<uint8_t>(bottom < kDecUnits ? bottom : kDecUnits);
+    e.high = static_cast<uint8_t>(top > kDecUnits ? top : kDecUnits);
+}
+
+// The 32 digits of words w .. w+3 of e as eight base-10^4 limbs in 16-bit lanes.
+inline __m128i quads_of(const DecimalEntry& e, int w) {
+    const __m128i k246 = _mm_set1_epi16(246), k100 = _mm_set1_epi32(0x00640001);
+    __m128i lo = load_pair(e, w), hi = load_pair(e, w + 2);
+    lo = _mm_madd_epi16(_mm_sub_epi16(lo, _mm_mullo_epi16(_mm_srli_epi16(lo, 8), k246)), k100);
+    hi = _mm_madd_epi16(_mm_sub_epi16(hi, _mm_mullo_epi16(_mm_srli_epi16(hi, 8), k246)), k100);
+    return _mm_packs_epi32(lo, hi);
+}
+
+// a := a * b when a's digits lie in words sa .. sa+3 and b's in sb .. sb+3 with
+// sa + sb = 4, so that the product (at most 64 digits) has its limb k at word k: it
+// is exact, needs no rounding and cannot overflow. Returns false, a untouched, in the
+// rare case that the carries below do not settle in one pass.
+//
+// The operands become eight base-10^4 limbs each (16-bit lanes) and the 64 products
+// are summed into 16 columns (each below 8 * 10^8) with pmaddwd: a register holding
+// the limb pair (x_i, x_i+1) in every 32-bit lane, against one holding the pairs
+// (y_m, y_m-1), gives x_i*y_m + x_i+1*y_m-1 for the column i+m in lane m. Column pairs
+// then become base-10^8 columns, whose carries are settled once (see below); a limb
+// that still reaches 10^8 is rare and left to the general multiplication.
+bool mul_words(DecimalEntry& a, int sa, const DecimalEntry& b, int sb, int sign) {
+    const __m128i x = quads_of(a, sa), y = quads_of(b, sb);
+    const __m128i yp = _mm_slli_si128(y, 2);                        // lane m: y_m-1
+    const __m128i b0 = _mm_unpacklo_epi16(y, yp), b1 = _mm_unpackhi_epi16(y, yp);
+    const __m128i b2 = _mm_slli_si128(_mm_srli_si128(y, 14), 2);    // (0, y7): column 8
+    const __m128i x01 = _mm_shuffle_epi32(x, 0x00), x23 = _mm_shuffle_epi32(x, 0x55);
+    const __m128i x45 = _mm_shuffle_epi32(x, 0xAA), x67 = _mm_shuffle_epi32(x, 0xFF);
+    // Columns 0-3, 4-7, 8-11, 12-15 from the pairs at x0 and x4; those from x2 and x6
+    // start two columns higher and are moved into place.
+    __m128i col[4];
+    col[0] = _mm_madd_epi16(x01, b0);
+    col[1] = _mm_add_epi32(_mm_madd_epi16(x01, b1), _mm_madd_epi16(x45, b0));
+    col[2] = _mm_add_epi32(_mm_madd_epi16(x01, b2), _mm_madd_epi16(x45, b1));
+    col[3] = _mm_madd_epi16(x45, b2);
+    const __m128i g0 = _mm_madd_epi16(x23, b0);
+    const __m128i g1 = _mm_add_epi32(_mm_madd_epi16(x23, b1), _mm_madd_epi16(x67, b0));
+    const __m128i g2 = _mm_add_epi32(_mm_madd_epi16(x23, b2), _mm_madd_epi16(x67, b1));
+    const __m128i g3 = _mm_madd_epi16(x67, b2);
+    auto high_low = [](__m128i p, __m128i q) {   // the upper half of p, the lower of q
+        return _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(p), _mm_castsi128_pd(q), 1));
+    };
+    col[0] = _mm_add_epi32(col[0], _mm_slli_si128(g0, 8));
+    col[1] = _mm_add_epi32(col[1], high_low(g0, g1));
+    col[2] = _mm_add_epi32(col[2], high_low(g1, g2));
+    col[3] = _mm_add_epi32(col[3], high_low(g2, g3));
+    // T_j = s_2j + 10^4 s_2j+1 (below 2^43) for j = 0..7, then split into a limb below
+    // 10^8 and a carry c_j = T_j / 10^8 (below 10^5); word j gets its limb plus c_j-1
+    // (c_7 is 0: the product has at most 64 digits). This runs on the integer side,
+    // which is idle meanwhile, and has a shorter chain than doing it in the vector unit.
+    const __m128i low32 = _mm_set1_epi64x(0xFFFFFFFF), k10000 = _mm_set1_epi32(10000);
+    alignas(16) uint64_t t[kWords];
+    for (int g = 0; g < 4; ++g)
+        _mm_store_si128(reinterpret_cast<__m128i*>(t + 2 * g),
+                        _mm_add_epi64(_mm_and_si128(col[g], low32), _mm_mul_epu32(_mm_srli_epi64(col[g], 32), k10000)));
+    uint64_t limb[kWords], carry = 0;
+    bool ripple = false;
+    for (int j = 0; j < kWords; ++j) {
+        uint64_t c = t[j] / kLimbBase;
+        limb[j] = t[j] - c * kLimbBase + carry;
+        ripple |= limb[j] >= kLimbBase;
+        carry = c;
+    }
+    if (ripple) return false;
+    __m128i z[4];
+    for (int g = 0; g < 4; ++g)
+        z[g] = _mm_set_epi64x(static_cast<long long>(limb[2 * g + 1]), static_cast<long long>(limb[2 * g]));
+    const __m128i d0 = digits_of_limbs(z[0]), d1 = digits_of_limbs(z[1]);
+    const __m128i d2 = digits_of_limbs(z[2]), d3 = digits_of_limbs(z[3]);
+    __m128i* out = reinterpret_cast<__m128i*>(a.digits);
+    _mm_storeu_si128(out, d0);
+    _mm_storeu_si128(out + 1, d1);
+    _mm_storeu_si128(out + 2, d2);
+    _mm_storeu_si128(out + 3, d3);
+    finish_from_mask(a, sign, nonzero_bytes(d0) | nonzero_bytes(d1) << 16 | nonzero_bytes(d2) << 32 |
+                                  nonzero_bytes(d3) << 48);
+    return true;
+}
+#endif
+
 void mul_general(DecimalEntry& a, const DecimalEntry& b, int sign) {
     int a0 = word_low(a), a1 = word_high(a), b0 = word_low(b), b1 = word_high(b);
+#if T60_DEC_WIDE
+    {
+        // Start words sa and sb = 4 - sa with a's digits in words sa .. sa+3 and b's in
+        // sb .. sb+3 (sa <= a0, sa+3 >= a1, and so for b): the lowest candidate is tried.
+        int sa = imax(imax(a1 - 3, 4 - b0), 0);
+        if (sa <= a0 && sa <= 4 && sa <= 7 - b1 && mul_words(a, sa, b, 4 - sa, sign)) return;
+    }
+#endif
     // Product limb k (weight 10^(8k-64)) is result limb k-4; limb[] is indexed by k.
     uint32_t limb[2 * kWords + 8] = {};
     int c0 = a0 + b0, top;
@@ -286,6 +386,162 @@ int decimal_length(uint32_t v) {
     return 1 + (v >= 10) + (v >= 100) + (v >= 1000) + (v >= 10000) + (v >= 100000) + (v >= 1000000) +
            (v >= 10000000);
 }
+
+#if T60_DEC_WIDE
+// Index of the highest (lowest) non-zero digit of a non-zero entry. The stored high
+// (low) is exact unless it sits at the units position, where it may be a clamp.
+inline int top_digit(const DecimalEntry& e) {
+    return (e.high != kDecUnits || e.digits[kDecUnits] != 0) ? e.high : dec_top_digit(e);
+}
+inline int bottom_digit(const DecimalEntry& e) {
+    return (e.low != kDecUnits || e.digits[kDecUnits] != 0) ? e.low : dec_bottom_digit(e);
+}
+
+// The eight digits at indexes top-7 .. top of e as a word (the digit at top in the
+// highest byte; indexes below 0 give 0). It is put together from aligned words: a
+// word read across the boundary of the stores that wrote the entry would have to wait
+// for them to complete.
+inline uint64_t digits_below(const DecimalEntry& e, int top) {
+    if (top < 0) return 0;
+    int w = top >> 3, r = 8 * (7 - (top & 7));
+    uint64_t v = load(e, w) << r;
+    return (r == 0 || w == 0) ? v : v | load(e, w - 1) >> (64 - r);
+}
+
+// True when the digits of a, read from its top digit ta down, are below those of b
+// read from tb down (so that a / b has its leading digit one place below ta - tb).
+bool leads_below(const DecimalEntry& a, int ta, const DecimalEntry& b, int tb) {
+    if (a.digits[ta] != b.digits[tb]) return a.digits[ta] < b.digits[tb];   // mostly enough
+    for (int i = 0; ta - i >= 0 || tb - i >= 0; i += 8) {
+        uint64_t x = digits_below(a, ta - i), y = digits_below(b, tb - i);
+        if (x != y) return x < y;
+    }
+    return false;
+}
+
+// Division in the 64-bit build: the quotient is developed sixteen digits at a time,
+// with the partial remainder held in a 128-bit integer (which a divisor of up to 32
+// digits allows), so that two steps give the 32 digits of a quotient such as 0.14...;
+// the general division takes eight digits a step.
+using u128 = unsigned __int128;
+constexpr uint64_t kChunkBase = 10000000000000000ull;   // 10^16
+
+// t / d (returned) and t % d (r) for t / d below 2^64, in one instruction (the compiler
+// would call its 128-bit division routine).
+inline uint64_t divide_wide(u128 t, uint64_t d, uint64_t& r) {
+    uint64_t q;
+    __asm__("divq %4" : "=a"(q), "=d"(r) : "a"(static_cast<uint64_t>(t)), "d"(static_cast<uint64_t>(t >> 64)), "r"(d));
+    return q;
+}
+
+// Words w, w+1 of e as a number below 10^16 (words outside the entry read as 0).
+inline uint64_t chunk_of(const DecimalEntry& e, int w) {
+    return to_value16(word_at(e, w), word_at(e, w + 1));
+}
+
+// Words w .. w+3 of e as a number below 10^32 (words outside the entry read as 0).
+inline u128 value_of(const DecimalEntry& e, int w) {
+    uint64_t lo, hi;
+    if (static_cast<unsigned>(w) <= static_cast<unsigned>(kWords - 4)) {
+        to_values32(e, w, lo, hi);
+    } else {
+        lo = chunk_of(e, w);
+        hi = chunk_of(e, w + 2);
+    }
+    return u128{hi} * kChunkBase + lo;
+}
+
+// The quotient's 16-digit chunks 0 .. n-1 into words 0 .. 2n-1 of a (the words above
+// are cleared), and sign, low, high and kind set. The chunks are not all 0.
+inline void put_chunks(DecimalEntry& a, const uint64_t* chunk, int n, int sign) {
+    uint64_t mask = 0;
+    __m128i* out = reinterpret_cast<__m128i*>(a.digits);
+    for (int i = 0; i < kWords / 2; ++i) {
+        __m128i d = _mm_setzero_si128();
+        if (i < n) {
+            d = digits_of_value16(chunk[i]);
+            mask |= nonzero_bytes(d) << (16 * i);
+        }
+        _mm_storeu_si128(out + i, d);
+    }
+    finish_from_mask(a, sign, mask);
+}
+
+// a := a / b (a and b not 0, b already rounded and not a power of ten) when b's digits
+// fit four words and a has none below word sb-4 (see below); otherwise it returns
+// false, a untouched, for the general division.
+//
+// With b's digits taken from word sb up as V (four words, at most 32 digits) and a's
+// words read from word sb-4 up as U, the quotient a / b * 10^32 is U / V, whose limb k
+// lies at word k. Its leading digit is known in advance, so the division starts at the
+// pair of limbs that holds it: the partial remainder R is U's part above that pair
+// (below V), and each step takes R * 10^16 plus the next two limbs of U, divides by V
+// and keeps the remainder. For V of 64 bits or fewer that is one hardware division a
+// step. For a larger V the step's quotient q is estimated from R's top 64 bits times a
+// 64-bit reciprocal of V's top 64 bits, computed once; the estimate is within one of q,
+// and the remainder, computed modulo 2^128 (its true value lies between -V and 2V),
+// shows which way to correct.
+bool div_chunks(DecimalEntry& a, const DecimalEntry& b, int sign) {
+    const int ta = top_digit(a), tb = top_digit(b);
+    const int sb = imax((tb >> 3) - 3, 0), off = sb - 4;
+    const int a0 = bottom_digit(a) >> 3;
+    if ((bottom_digit(b) >> 3) < sb || a0 < off) return false;
+    // The comparison decides by a branch: as data it would hold up the loads below.
+    int qtop = ta - tb + kDecUnits;
+    if (leads_below(a, ta, b, tb)) {
+        __asm__ volatile("");
+        --qtop;
+    }
+    if (qtop >= 63) {
+        dec_set_zero(a, kDecOverflow);
+        return true;
+    }
+    if (qtop <= 0) {
+        dec_set_zero(a);
+        return true;
+    }
+    const u128 v = value_of(b, sb);
+    const int top_pair = (qtop >> 3) | 1;   // the odd limb of the pair holding qtop
+    u128 r = value_of(a, top_pair + 1 + off);
+    uint64_t chunk[5] = {};
+    if ((v >> 64) == 0) {
+        uint64_t d = static_cast<uint64_t>(v), rest = static_cast<uint64_t>(r);
+        for (int p = top_pair; p > 0; p -= 2) {
+            uint64_t next = p + off < a0 ? 0 : chunk_of(a, p - 1 + off);
+            chunk[p >> 1] = divide_wide(u128{rest} * kChunkBase + next, d, rest);
+        }
+        r = rest;
+    } else {
+        const int shift = 64 - __builtin_clzll(static_cast<uint64_t>(v >> 64));
+        const uint64_t vtop = static_cast<uint64_t>(v >> shift);   // bit 63 set
+        // reciprocal = 10^16 * 2^73 / vtop, between 2^62 and 2^64 (10^16 * 2^9 < 2^63)
+        uint64_t unused;
+        const uint64_t reciprocal = divide_wide(u128{kChunkBase << 9} << 64, vtop, unused);
+        for (int p = top_pair; p > 0; p -= 2) {
+            uint64_t next = p + off < a0 ? 0 : chunk_of(a, p - 1 + off);
+            uint64_t q = static_cast<uint64_t>((u128{static_cast<uint64_t>(r >> shift)} * reciprocal) >> 73);
+            u128 t = r * kChunkBase + next - u128{q} * v;
+            if (static_cast<__int128>(t) < 0) {
+                t += v;
+                --q;
+            } else if (t >= v) {
+                t -= v;
+                ++q;
+            }
+            chunk[p >> 1] = q;
+            r = t;
+        }
+    }
+    int used = (top_pair >> 1) + 1;
+    if (r >= v - r) {   // the rest is at least half the divisor: round up
+        int i = 0;
+        while (++chunk[i] == kChunkBase) chunk[i++] = 0;
+        if (i == used) ++used;   // a carry into a new chunk (never beyond word 7)
+    }
+    put_chunks(a, chunk, used, sign);
+    return true;
+}
+#endif
 
 // a := a / b for non-zero a and b; b is already rounded to 29 fraction digits.
 T60_DEC_KEEP_LOOPS void div_general(DecimalEntry& a, const DecimalEntry& b, int sign) {
@@ -444,8 +700,13 @@ T60_DEC_KEEP_LOOPS void dec_div(DecimalEntry& a, const DecimalEntry& b) {
     int sign = a.sign * divisor->sign;
     if (dec_is_power_of_ten(*divisor))
         scale(a, -divisor->kind, sign, true);
+#if T60_DEC_WIDE
+    else if (!div_chunks(a, *divisor, sign))
+        div_general(a, *divisor, sign);
+#else
     else
         div_general(a, *divisor, sign);
+#endif
 }
 
 T60_DEC_KEEP_LOOPS void dec_round_at(DecimalEntry& e, int p) {

@@ -5,7 +5,7 @@
 // two words as integers compares their digits from the top down. For multiplication and
 // division a word becomes one base-10^8 limb (limb w has the weight 10^(8w-32)), which
 // keeps the conversions to three multiplications each way and lets a limb product and
-// eight-term column sums fit in 64 bits.
+// eight-term column sums fit in 64 bits; two words make a 16-digit chunk below 2^54.
 #pragma once
 #include <cstdint>
 #include "values/decimal_entry.h"
@@ -15,6 +15,15 @@
 
 #if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
 #error "the decimal engine reads digit bytes as little-endian words"
+#endif
+
+// The 64-bit build (x86-64: SSE2 and 128-bit integers are always there) multiplies
+// and divides operands of up to 32 digits by other means than the general code below,
+// which the 32-bit Windows build uses throughout; T60_DEC_WIDE selects them.
+#if defined(__x86_64__) && defined(__SSE2__) && defined(__SIZEOF_INT128__)
+#define T60_DEC_WIDE 1
+#else
+#define T60_DEC_WIDE 0
 #endif
 
 namespace t60::decw {
@@ -80,16 +89,44 @@ inline uint64_t from_limb(uint32_t v) {
     return (w - q * 10) | (q << 8);
 }
 
-// Two consecutive words (at any byte offset) as two limbs: the SSE2 form does both at
-// once, in three steps of the same kind as to_limb.
-inline void to_limbs2(const uint8_t* p, uint32_t& lo, uint32_t& hi) {
+// Word w of e, or 0 for a w outside the entry.
+inline uint64_t word_at(const DecimalEntry& e, int w) {
+    return static_cast<unsigned>(w) < static_cast<unsigned>(kWords) ? load(e, w) : 0;
+}
+
 #if defined(__SSE2__)
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+// Sixteen digit bytes (lowest index lowest) as two limbs in the 64-bit lanes, in three
+// steps of the same kind as to_limb done in every lane at once.
+inline __m128i limbs_of_digits(__m128i v) {
     // 16-bit lanes b0 + 256*b1 become b0 + 10*b1.
     v = _mm_sub_epi16(v, _mm_mullo_epi16(_mm_srli_epi16(v, 8), _mm_set1_epi16(246)));
     v = _mm_madd_epi16(v, _mm_set1_epi32(0x00640001));   // 32-bit lanes x0 + 100*x1
-    v = _mm_add_epi64(_mm_and_si128(v, _mm_set1_epi64x(0xFFFFFFFF)),
-                      _mm_mul_epu32(_mm_srli_epi64(v, 32), _mm_set1_epi32(10000)));
+    return _mm_add_epi64(_mm_and_si128(v, _mm_set1_epi64x(0xFFFFFFFF)),
+                         _mm_mul_epu32(_mm_srli_epi64(v, 32), _mm_set1_epi32(10000)));
+}
+
+// Two limbs in the 64-bit lanes as sixteen digit bytes. Each step splits a lane into
+// quotient q and remainder by a power of ten k, the quotient taken by multiplying with a
+// reciprocal, and merges them as x - q*k + (q << s), computed as x + q*(2^s - k).
+inline __m128i digits_of_limbs(__m128i x) {
+    // 64-bit lanes v -> 32-bit lanes [v % 10^4, v / 10^4]; v / 10^4 = v * 3518437209 >> 45.
+    __m128i q = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi32(static_cast<int>(3518437209u))), 45);
+    x = _mm_add_epi64(x, _mm_mul_epu32(q, _mm_set1_epi32(static_cast<int>(0xFFFFD8F0u))));
+    // 32-bit lanes y < 10^4 -> 16-bit lanes [y % 100, y / 100]; y / 100 = y * 5243 >> 19,
+    // placed in both halves of the lane and multiplied by (-100, 1).
+    q = _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(5243)), 3);
+    x = _mm_add_epi16(x, _mm_mullo_epi16(_mm_or_si128(q, _mm_slli_epi32(q, 16)), _mm_set1_epi32(0x0001FF9C)));
+    // 16-bit lanes z < 100 -> bytes [z % 10, z / 10]; z / 10 = z * 6554 >> 16.
+    q = _mm_mulhi_epu16(x, _mm_set1_epi16(6554));
+    return _mm_add_epi16(x, _mm_mullo_epi16(q, _mm_set1_epi16(256 - 10)));
+}
+
+#endif
+
+// Two consecutive words (at any byte offset) as two limbs.
+inline void to_limbs2(const uint8_t* p, uint32_t& lo, uint32_t& hi) {
+#if defined(__SSE2__)
+    __m128i v = limbs_of_digits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     lo = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
     hi = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(v, v)));
 #else
@@ -101,21 +138,60 @@ inline void to_limbs2(const uint8_t* p, uint32_t& lo, uint32_t& hi) {
 #endif
 }
 
+#if T60_DEC_WIDE
+// Two words (lo the lower) as a number below 10^16: to_limbs2 with the two limbs joined
+// in the register.
+inline uint64_t to_value16(uint64_t lo, uint64_t hi) {
+    __m128i v = limbs_of_digits(_mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo)));
+    v = _mm_add_epi64(v, _mm_mul_epu32(_mm_srli_si128(v, 8), _mm_set1_epi32(static_cast<int>(kLimbBase))));
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(v));
+}
+
+// Words w and w+1 of e in one register. An entry is written by 16-byte stores (a copy,
+// or the conversions below), and a load that straddles two of them must wait until both
+// have completed; so an odd pair is read as two words, kept apart from each other so
+// that the compiler does not join them into one straddling load.
+inline __m128i load_pair(const DecimalEntry& e, int w) {
+    if ((w & 1) == 0) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(e.digits + 8 * w));
+    uint64_t hi = load(e, w + 1);
+    __asm__("" : "+r"(hi));
+    return _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(load(e, w)));
+}
+
+// Words w .. w+3 of e (all inside the entry) as two numbers below 10^16, lo from words
+// w, w+1 and hi from w+2, w+3. After the first step the two halves share a register:
+// four 4-digit lanes per half are packed into one register and joined pairwise.
+inline void to_values32(const DecimalEntry& e, int w, uint64_t& lo, uint64_t& hi) {
+    const __m128i k246 = _mm_set1_epi16(246), k100 = _mm_set1_epi32(0x00640001);
+    __m128i a = load_pair(e, w), b = load_pair(e, w + 2);
+    a = _mm_madd_epi16(_mm_sub_epi16(a, _mm_mullo_epi16(_mm_srli_epi16(a, 8), k246)), k100);
+    b = _mm_madd_epi16(_mm_sub_epi16(b, _mm_mullo_epi16(_mm_srli_epi16(b, 8), k246)), k100);
+    // 16-bit lanes below 10^4, joined as y0 + 10^4*y1 into 32-bit lanes below 10^8.
+    __m128i v = _mm_madd_epi16(_mm_packs_epi32(a, b), _mm_set1_epi32(0x27100001));
+    v = _mm_add_epi64(_mm_and_si128(v, _mm_set1_epi64x(0xFFFFFFFF)),
+                      _mm_mul_epu32(_mm_srli_epi64(v, 32), _mm_set1_epi32(static_cast<int>(kLimbBase))));
+    lo = static_cast<uint64_t>(_mm_cvtsi128_si64(v));
+    hi = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+}
+
+// c (below 10^16) as sixteen digit bytes.
+inline __m128i digits_of_value16(uint64_t c) {
+    uint64_t hi = c / kLimbBase;
+    return digits_of_limbs(_mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(c - hi * kLimbBase)));
+}
+
+// Bit i set for each non-zero byte i of x.
+inline uint64_t nonzero_bytes(__m128i x) {
+    return static_cast<uint64_t>(~_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_setzero_si128())) & 0xFFFF);
+}
+#endif
+
 // Two limbs as sixteen digit bytes at p.
 inline void from_limbs2(uint8_t* p, uint32_t lo, uint32_t hi) {
 #if defined(__SSE2__)
     __m128i x = _mm_unpacklo_epi64(_mm_cvtsi32_si128(static_cast<int>(lo)),
                                    _mm_cvtsi32_si128(static_cast<int>(hi)));
-    // 64-bit lanes v -> 32-bit lanes [v % 10^4, v / 10^4]; v / 10^4 = v * 3518437209 >> 45.
-    __m128i q = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi32(static_cast<int>(3518437209u))), 45);
-    x = _mm_or_si128(_mm_sub_epi64(x, _mm_mul_epu32(q, _mm_set1_epi32(10000))), _mm_slli_epi64(q, 32));
-    // 32-bit lanes y < 10^4 -> 16-bit lanes [y % 100, y / 100]; y / 100 = y * 5243 >> 19.
-    q = _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(5243)), 3);
-    x = _mm_or_si128(_mm_sub_epi16(x, _mm_mullo_epi16(q, _mm_set1_epi16(100))), _mm_slli_epi32(q, 16));
-    // 16-bit lanes z < 100 -> bytes [z % 10, z / 10]; z / 10 = z * 6554 >> 16.
-    q = _mm_mulhi_epu16(x, _mm_set1_epi16(6554));
-    x = _mm_or_si128(_mm_sub_epi16(x, _mm_mullo_epi16(q, _mm_set1_epi16(10))), _mm_slli_epi16(q, 8));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), digits_of_limbs(x));
 #else
     uint64_t a = from_limb(lo), b = from_limb(hi);
     __builtin_memcpy(p, &a, 8);

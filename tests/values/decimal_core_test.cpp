@@ -96,7 +96,52 @@ TEST(DecimalWords, LimbConversionsRoundTrip) {
         ASSERT_EQ(decw::to_limb(w), v);
     }
     EXPECT_EQ(decw::to_limb(decw::from_limb(99999999)), 99999999u);
+    // Two limbs at a time (the vector form where there is one) against the one-limb form.
+    for (uint32_t v = 0; v < decw::kLimbBase; v += 9973) {
+        uint32_t u = decw::kLimbBase - 1 - v, lo = 0, hi = 0;
+        uint8_t bytes[16];
+        decw::from_limbs2(bytes, v, u);
+        uint64_t w0, w1;
+        std::memcpy(&w0, bytes, 8);
+        std::memcpy(&w1, bytes + 8, 8);
+        ASSERT_EQ(w0, decw::from_limb(v)) << "limb " << v;
+        ASSERT_EQ(w1, decw::from_limb(u)) << "limb " << u;
+        decw::to_limbs2(bytes, lo, hi);
+        ASSERT_EQ(lo, v);
+        ASSERT_EQ(hi, u);
+    }
 }
+
+#if T60_DEC_WIDE
+// The 64-bit build's 16- and 32-digit conversions, on entries whose words sit at even
+// and odd positions (an odd pair is read as two words).
+TEST(DecimalWords, WideConversionsRoundTrip) {
+    const uint64_t edges[] = {0, 1, 9999999999999999ull, 9999999900000000ull, 99999999ull, 100000000ull};
+    std::mt19937_64 rng(11);
+    for (int i = 0; i < 20000; ++i) {
+        uint64_t c = i < 6 ? edges[i] : rng() % 10000000000000000ull;
+        __m128i d = decw::digits_of_value16(c);
+        DecimalEntry e{};
+        int w = i % 7;   // words w, w+1
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(e.digits + 8 * w), d);
+        uint64_t rest = c;
+        for (int j = 0; j < 16; ++j, rest /= 10)
+            ASSERT_EQ(e.digits[8 * w + j], rest % 10) << "value " << c << " digit " << j;
+        ASSERT_EQ(decw::to_value16(decw::load(e, w), decw::load(e, w + 1)), c) << c;
+        if (w <= 4) {
+            uint64_t lo, hi;
+            decw::to_values32(e, w, lo, hi);
+            ASSERT_EQ(lo, c) << "words " << w;
+            ASSERT_EQ(hi, 0u) << "words " << w;
+            if (w >= 2) {
+                decw::to_values32(e, w - 2, lo, hi);
+                ASSERT_EQ(lo, 0u) << "words " << w - 2;
+                ASSERT_EQ(hi, c) << "words " << w - 2;
+            }
+        }
+    }
+}
+#endif
 
 // --- the listed edge cases of the runtime's decimal rules
 
@@ -241,6 +286,34 @@ TEST(DecimalArith, LimitsAndShortcuts) {
          "99999999.99999999999999982469135600000004"},
         {"-73456789123456789999999800000005", '/', "734567891234567899999999",
          "-99999999.9999999999999998638655511719512"},
+        // products and quotients of operands of up to 32 digits, which the 64-bit build
+        // takes by other means than the general code (the 32-bit build checks the same
+        // results with the general code): products whose carries ripple more than one
+        // limb after the column sums are split
+        {"99999999999999999.9999999", '*', "99999999.999", "9999999999899999999999990.0000000001"},
+        {"0.99999999999999999", '*', "8000000000200000002.00008", "8000000000199999922.0000799979999999799992"},
+        {"99999999999999999999.9", '*', "0.99999999999999", "99999999999998999999.900000000000001"},
+        // quotient chunks whose estimate was one too high, then one too low
+        {"900090.009909", '/', "999999", "0.90009090999990999990999990999991"},
+        {"99999999.999999", '/', "99999.999999999999", "999.9999999999900099999999999999001"},
+        {"0.9999999999", '/', "99999999.99999999999999", "0.000000009999999999000000000001"},
+        {"703.900859", '/', "999999999999999999999999.9", "0.000000000000000000000703900859"},
+        {"0.09", '/', "20", "0.0045"},
+        {"99999999999999999.9999999", '/', "99999999.999", "1000000000.01000000000009900000000099"},
+        // rounding up that carries into a new 16-digit chunk of the quotient
+        {"9999.999999999999999999999", '/', "99999999999999999999.999999", "0.0000000000000001"},
+        {"999999999.99999999", '/', "9999999999999999999999999", "0.0000000000000001"},
+        {"99999.999999999999999999", '/', "999999999999999999999.99999999", "0.0000000000000001"},
+        // a dividend whose digits reach past the entry on either side of the first step
+        {"9236367318495136734.2003248", '/', "1196256655644572248.44413534", "7.72105824858993729781053653187319"},
+        {"99999999990909990000909.9909", '/', "6127058.412116115158681",
+         "16321045641275807.24563090833128280571958662307879"},
+        {"87403017419661444046766387.172292", '/', "4000", "21850754354915361011691.596793073"},
+        // divisors of up to 19 digits (one hardware division a step)
+        {"6.371082574", '/', "0.00000000000009", "70789806377777.77777777777777777777777777777778"},
+        {"999999999.999999999999999999", '/', "0.00000000000009990099",
+         "10009910812695649963028.39440329870604885897527141622921"},
+        {"90", '/', "0.000000000000009099090900990009", "9891098020595410.69631806156113223969153484018749"},
         // rounding to a unit
         {"0.5", 'r', "1", "1"},
         {"-0.5", 'r', "1", "-1"},

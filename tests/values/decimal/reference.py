@@ -123,7 +123,11 @@ def operand(rng):
 
 def unit(rng):
     k = rng.randint(-32, 31)
-    return Decimal(rng.choice([1, 1, 1, 5, 2, 25])).scaleb(k) if rng.random() < 0.95 else Decimal(0)
+    if rng.random() >= 0.95:
+        return Decimal(0)
+    m = rng.choice([1, 1, 1, 5, 2, 25])
+    # The unit is an entry too: 25 * 10^31 would need a 33rd integer digit.
+    return Decimal(m).scaleb(min(k, 30) if m == 25 else k)
 
 
 def main():

@@ -388,65 +388,42 @@ private:
 
 // --- floating kinds
 
-// The older (non-IEEE) floating layouts: exponent byte last with bias 129 (0 = zero),
-// the sign in the top bit of the byte before it, then the mantissa without its
-// leading 1.
-double load_bfloat4(const void* memory) {
+// The older (non-IEEE) floating layouts of 4 and 8 bytes: the exponent byte last with
+// bias 129 (0 = zero), the sign in the top bit of the byte before it, then the mantissa
+// without its leading 1 (23 or 55 bits), least significant byte first.
+double load_bfloat(const void* memory, int size) {
     const auto* b = static_cast<const uint8_t*>(memory);
-    if (b[3] == 0) return 0.0;
-    uint32_t mantissa = (static_cast<uint32_t>(b[2] & 0x7F) << 16) | (b[1] << 8) | b[0];
-    double value = std::ldexp(1.0 + mantissa / 8388608.0, b[3] - 129);
-    return (b[2] & 0x80) ? -value : value;
+    int bits = size * 8 - 9;
+    if (b[size - 1] == 0) return 0.0;
+    uint64_t mantissa = 0;
+    for (int i = size - 2; i >= 0; --i) mantissa = mantissa << 8 | b[i];
+    bool negative = (mantissa >> bits) & 1;
+    mantissa &= (uint64_t{1} << bits) - 1;
+    double value = std::ldexp(1.0 + std::ldexp(static_cast<double>(mantissa), -bits), b[size - 1] - 129);
+    return negative ? -value : value;
 }
 
-void store_bfloat4(void* memory, double value) {
+void store_bfloat(void* memory, int size, double value) {
     auto* b = static_cast<uint8_t*>(memory);
-    std::memset(b, 0, 4);
+    int bits = size * 8 - 9;
+    std::memset(b, 0, static_cast<size_t>(size));
     if (value == 0.0 || std::isnan(value)) return;
     int exponent;
     double fraction = std::frexp(std::fabs(value), &exponent);   // [0.5, 1)
-    uint32_t mantissa = static_cast<uint32_t>(std::lround((fraction * 2.0 - 1.0) * 8388608.0));
-    if (mantissa >= 8388608u) {
+    auto mantissa = static_cast<uint64_t>(std::llround(std::ldexp(fraction * 2.0 - 1.0, bits)));
+    if (mantissa >> bits) {   // rounded up to the next power of two
         mantissa = 0;
         ++exponent;
     }
     int biased = exponent - 1 + 129;
-    if (biased <= 0) return;
-    if (biased > 255) {
+    if (biased <= 0) return;   // too small: zero
+    if (biased > 255) {        // too large: the largest value
         biased = 255;
-        mantissa = 0x7FFFFF;
+        mantissa = (uint64_t{1} << bits) - 1;
     }
-    b[0] = static_cast<uint8_t>(mantissa);
-    b[1] = static_cast<uint8_t>(mantissa >> 8);
-    b[2] = static_cast<uint8_t>((mantissa >> 16) & 0x7F) | (value < 0 ? 0x80 : 0);
-    b[3] = static_cast<uint8_t>(biased);
-}
-
-double load_bfloat8(const void* memory) {
-    const auto* b = static_cast<const uint8_t*>(memory);
-    if (b[7] == 0) return 0.0;
-    uint64_t mantissa = static_cast<uint64_t>(b[6] & 0x7F) << 48;
-    for (int i = 5; i >= 0; --i) mantissa |= static_cast<uint64_t>(b[i]) << (8 * i);
-    double value = std::ldexp(1.0 + std::ldexp(static_cast<double>(mantissa), -55), b[7] - 129);
-    return (b[6] & 0x80) ? -value : value;
-}
-
-void store_bfloat8(void* memory, double value) {
-    auto* b = static_cast<uint8_t*>(memory);
-    std::memset(b, 0, 8);
-    if (value == 0.0 || std::isnan(value)) return;
-    int exponent;
-    double fraction = std::frexp(std::fabs(value), &exponent);
-    uint64_t mantissa = static_cast<uint64_t>(std::ldexp(fraction * 2.0 - 1.0, 55));
-    int biased = exponent - 1 + 129;
-    if (biased <= 0) return;
-    if (biased > 255) {
-        biased = 255;
-        mantissa = (1ull << 55) - 1;
-    }
-    for (int i = 0; i < 6; ++i) b[i] = static_cast<uint8_t>(mantissa >> (8 * i));
-    b[6] = static_cast<uint8_t>((mantissa >> 48) & 0x7F) | (value < 0 ? 0x80 : 0);
-    b[7] = static_cast<uint8_t>(biased);
+    if (value < 0) mantissa |= uint64_t{1} << bits;
+    for (int i = 0; i < size - 1; ++i) b[i] = static_cast<uint8_t>(mantissa >> (8 * i));
+    b[size - 1] = static_cast<uint8_t>(biased);
 }
 
 class FloatingUfo final : public VarUfo {
@@ -463,8 +440,7 @@ public:
         switch (type_) {
         case kTypeReal: { double v; std::memcpy(&v, address_, 8); return v; }
         case kTypeSreal: { float v; std::memcpy(&v, address_, 4); return v; }
-        case kTypeBfloat4: return load_bfloat4(address_);
-        default: return load_bfloat8(address_);
+        default: return load_bfloat(address_, static_cast<int>(size_));
         }
     }
     void Assign(long value) override { Assign(static_cast<double>(value)); }
@@ -472,8 +448,7 @@ public:
         switch (type_) {
         case kTypeReal: std::memcpy(address_, &value, 8); break;
         case kTypeSreal: { float v = static_cast<float>(value); std::memcpy(address_, &v, 4); break; }
-        case kTypeBfloat4: store_bfloat4(address_, value); break;
-        default: store_bfloat8(address_, value); break;
+        default: store_bfloat(address_, static_cast<int>(size_), value); break;
         }
     }
     void Assign(const Ufo& source) override { Assign(const_cast<Ufo&>(source).Real()); }

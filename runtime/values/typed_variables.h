@@ -102,6 +102,8 @@ Ufo* make_group_ufo(void* address, const GroupDescriptor* descriptor, int flags)
 Ufo* make_array_ufo(Ufo* element, unsigned count, int flags);
 Ufo* make_picture_ufo(const char* picture, void* address);
 void release_ufo(Ufo* object);
+// The descriptor of a GROUP object, or null for any other object.
+const ::GroupDescriptor* group_descriptor_of(Ufo* object);
 
 // A computed value: an expression of the evaluator, read afresh each time. The
 // evaluator installs how an expression is evaluated (it pushes its value).

@@ -6,10 +6,6 @@
 #include "values/typed_variables.h"
 #include "values/value_stack_access.h"
 
-namespace t60 {
-const ::GroupDescriptor* group_descriptor_of(Ufo* object);
-}
-
 using namespace t60;
 
 namespace {

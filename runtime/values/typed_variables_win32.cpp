@@ -155,7 +155,7 @@ long Ufo::Long() {
     return Tsl$PopLong();
 }
 void Ufo::Free() {}
-void Ufo::Clear(char how) { Assign(static_cast<long>(how < 0 ? 0 : 0)); }
+void Ufo::Clear(char) { Assign(0L); }
 void* Ufo::Address() { return nullptr; }
 Ufo* Ufo::AClone(char) {
     Push();

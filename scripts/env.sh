@@ -9,20 +9,23 @@ T60_BUILD_NATIVE=${T60_BUILD_NATIVE:-$T60_ROOT/build/native}
 T60_DEPS=${T60_DEPS:-$T60_ROOT/build/deps}
 
 # Windows under wine need an X display; without one, a private Xvfb serves.
+# Xvfb picks a free display number itself (-displayfd) and clears lock files
+# that a killed server left behind, so stale /tmp/.X*-lock files do no harm.
 t60_ensure_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
-  local n
-  for n in 87 88 89 90 91; do
-    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then
-      Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  local numfile i n
+  numfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  for i in $(seq 1 100); do
+    n=$(tr -dc 0-9 <"$numfile")
+    if [ -n "$n" ] && DISPLAY=:$n xdpyinfo >/dev/null 2>&1; then
       export DISPLAY=:$n
-      local i
-      for i in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+      rm -f "$numfile"
+      return 0
     fi
+    sleep 0.1
   done
-  for n in 87 88 89 90 91; do
-    if DISPLAY=:$n xdpyinfo >/dev/null 2>&1; then export DISPLAY=:$n; return 0; fi
-  done
+  rm -f "$numfile"
   echo "no X display could be started" >&2
   return 1
 }

@@ -7,7 +7,15 @@
 // wrap is defined); its cost, one 128-bit multiplication and one 128-bit division, is
 // what a scaled-integer representation pays, and that is what it is here for.
 // Read the decimal figure against the anchor figure of the same operation.
+//
+// Built with libmpdec (scripts/bench-libmpdec.sh), it also runs the same operations
+// through libmpdec with precisions that give the same digits as the engine's results:
+// 64 digits for the exact sum and product, 32 for the quotient (0.14..., whose 32
+// fraction digits are its 32 significant ones); the start-up check compares the texts.
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include "values/decimal_arith.h"
 #include "values/decimal_convert.h"
 #include "values/decimal_memory.h"
@@ -132,6 +140,104 @@ void DecimalTextToLong(benchmark::State& state) {
     }
 }
 BENCHMARK(DecimalTextToLong);
+
+#if defined(T60_WITH_LIBMPDEC)
+}  // namespace
+extern "C" {
+#include "mpdecimal.h"
+}
+namespace {
+
+struct Mpd {
+    mpd_context_t context;
+    mpd_t *left, *right, *divisor, *result;
+    Mpd() {
+        mpd_maxcontext(&context);
+        context.round = MPD_ROUND_HALF_UP;
+        uint32_t status = 0;
+        left = mpd_qnew();
+        right = mpd_qnew();
+        divisor = mpd_qnew();
+        result = mpd_qnew();
+        mpd_qset_string(left, kLeft, &context, &status);
+        mpd_qset_string(right, kRight, &context, &status);
+        mpd_qset_string(divisor, kDivisor, &context, &status);
+    }
+    mpd_context_t with_precision(mpd_ssize_t digits) const {
+        mpd_context_t c = context;
+        c.prec = digits;
+        return c;
+    }
+};
+
+Mpd& mpd() {
+    static Mpd m;
+    return m;
+}
+
+// Both libraries give the same digits for each operation, or the comparison is void.
+void check_same_results() {
+    struct Case {
+        const char* name;
+        void (*ours)(DecimalEntry&, const DecimalEntry&);
+        void (*theirs)(mpd_t*, const mpd_t*, const mpd_t*, const mpd_context_t*, uint32_t*);
+        const char* right;
+        mpd_t* mpd_right;
+        int precision;
+    } cases[] = {
+        {"add", [](DecimalEntry& a, const DecimalEntry& b) { dec_add(a, b); }, mpd_qadd, kRight, mpd().right, 64},
+        {"multiply", dec_mul, mpd_qmul, kRight, mpd().right, 64},
+        {"divide", dec_div, mpd_qdiv, kDivisor, mpd().divisor, 32},
+    };
+    for (const Case& c : cases) {
+        DecimalEntry r = dec(kLeft);
+        c.ours(r, dec(c.right));
+        char ours[kDecMaxText + 1] = {};
+        dec_to_text(r, ours, kDecMaxText);
+        mpd_context_t context = mpd().with_precision(c.precision);
+        uint32_t status = 0;
+        c.theirs(mpd().result, mpd().left, c.mpd_right, &context, &status);
+        mpd_qreduce(mpd().result, mpd().result, &context, &status);   // no trailing zeros
+        char* theirs = mpd_to_sci(mpd().result, 0);
+        if (std::strcmp(ours, theirs) != 0) {
+            std::fprintf(stderr, "%s: the engine gives %s, libmpdec %s\n", c.name, ours, theirs);
+            std::exit(1);
+        }
+        mpd_free(theirs);
+    }
+}
+
+void LibmpdecAdd(benchmark::State& state) {
+    check_same_results();
+    const mpd_context_t context = mpd().with_precision(64);
+    uint32_t status = 0;
+    for (auto _ : state) {
+        mpd_qadd(mpd().result, mpd().left, mpd().right, &context, &status);
+        benchmark::DoNotOptimize(mpd().result->data[0]);
+    }
+}
+BENCHMARK(LibmpdecAdd);
+
+void LibmpdecMultiply(benchmark::State& state) {
+    const mpd_context_t context = mpd().with_precision(64);
+    uint32_t status = 0;
+    for (auto _ : state) {
+        mpd_qmul(mpd().result, mpd().left, mpd().right, &context, &status);
+        benchmark::DoNotOptimize(mpd().result->data[0]);
+    }
+}
+BENCHMARK(LibmpdecMultiply);
+
+void LibmpdecDivide(benchmark::State& state) {
+    const mpd_context_t context = mpd().with_precision(32);
+    uint32_t status = 0;
+    for (auto _ : state) {
+        mpd_qdiv(mpd().result, mpd().left, mpd().divisor, &context, &status);
+        benchmark::DoNotOptimize(mpd().result->data[0]);
+    }
+}
+BENCHMARK(LibmpdecDivide);
+#endif
 
 }  // namespace
 

@@ -175,12 +175,14 @@ Mpd& mpd() {
     return m;
 }
 
+using MpdOperation = void (*)(mpd_t*, const mpd_t*, const mpd_t*, const mpd_context_t*, uint32_t*);
+
 // Both libraries give the same digits for each operation, or the comparison is void.
 void check_same_results() {
     struct Case {
         const char* name;
         void (*ours)(DecimalEntry&, const DecimalEntry&);
-        void (*theirs)(mpd_t*, const mpd_t*, const mpd_t*, const mpd_context_t*, uint32_t*);
+        MpdOperation theirs;
         const char* right;
         mpd_t* mpd_right;
         int precision;
@@ -207,35 +209,21 @@ void check_same_results() {
     }
 }
 
-void LibmpdecAdd(benchmark::State& state) {
+void run_libmpdec(benchmark::State& state, MpdOperation operation, const mpd_t* right, int precision) {
     check_same_results();
-    const mpd_context_t context = mpd().with_precision(64);
+    const mpd_context_t context = mpd().with_precision(precision);
     uint32_t status = 0;
     for (auto _ : state) {
-        mpd_qadd(mpd().result, mpd().left, mpd().right, &context, &status);
+        operation(mpd().result, mpd().left, right, &context, &status);
         benchmark::DoNotOptimize(mpd().result->data[0]);
     }
 }
+
+void LibmpdecAdd(benchmark::State& state) { run_libmpdec(state, mpd_qadd, mpd().right, 64); }
+void LibmpdecMultiply(benchmark::State& state) { run_libmpdec(state, mpd_qmul, mpd().right, 64); }
+void LibmpdecDivide(benchmark::State& state) { run_libmpdec(state, mpd_qdiv, mpd().divisor, 32); }
 BENCHMARK(LibmpdecAdd);
-
-void LibmpdecMultiply(benchmark::State& state) {
-    const mpd_context_t context = mpd().with_precision(64);
-    uint32_t status = 0;
-    for (auto _ : state) {
-        mpd_qmul(mpd().result, mpd().left, mpd().right, &context, &status);
-        benchmark::DoNotOptimize(mpd().result->data[0]);
-    }
-}
 BENCHMARK(LibmpdecMultiply);
-
-void LibmpdecDivide(benchmark::State& state) {
-    const mpd_context_t context = mpd().with_precision(32);
-    uint32_t status = 0;
-    for (auto _ : state) {
-        mpd_qdiv(mpd().result, mpd().left, mpd().divisor, &context, &status);
-        benchmark::DoNotOptimize(mpd().result->data[0]);
-    }
-}
 BENCHMARK(LibmpdecDivide);
 #endif
 

@@ -357,7 +357,9 @@ bool apply_locale_setting(LocaleTables& t, std::string_view key, std::string_vie
             unsigned char c = static_cast<unsigned char>(all[i]);
             unsigned char f = static_cast<unsigned char>(all[i + 1]);
             unsigned char s = static_cast<unsigned char>(all[i + 2]);
-            if (c == 0 || f == 0 || s == 0) continue;
+            // A blank cannot sort as two characters: texts are compared as if padded
+            // with blanks, and a field's length must not change its order.
+            if (c == 0 || c == ' ' || f == 0 || s == 0) continue;
             t.digraphs[n++] = Digraph{c, f, s, 0};
         }
         rebuild_digraphs(t);

@@ -121,7 +121,7 @@ std::vector<std::string> split_setting_items(std::string_view value);
 // without regard to case. Returns false (tables unchanged) when the key is not one of
 // "TSLCHARSET", "TSLCOLSEQ", "TSLCASE", "TSLMONTH", "TSLMON", "TSLAMPM", "TSLDIGRAPH".
 // Malformed parts of a value are skipped: a digraph group of fewer than three
-// characters, case pairs outside 128-255, month names past the twelfth.
+// characters or for the blank, case pairs outside 128-255, month names past the twelfth.
 bool apply_locale_setting(LocaleTables& tables, std::string_view key, std::string_view value,
                           const SystemLocale& system);
 

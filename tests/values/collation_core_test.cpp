@@ -68,6 +68,13 @@ TEST(Collation, Digraphs) {
         {10, "ma\xDF", "mass  ", 0},          {11, "x\xDF" "a", "x\xDF" "b", -1},
         {12, "\xDF\xDF", "ssss", 0},          {13, "s\xDF", "sss", 0},
     }, "digraph");
+    // A definition for the blank is skipped: it would make a text's order depend on
+    // the length of the field that holds it.
+    LocaleTables blank = default_locale_tables();
+    apply_locale_setting(blank, "TSLDIGRAPH", "\" ab\",\xDFss", kSystem);
+    check_rows(blank, {
+        {1, "AB", "AB   ", 0},    {2, "A B", "Aab", -1},    {3, "\xDF", "ss", 0},
+    }, "blank digraph");
 }
 
 // A reference that follows the definition step by step: expand each text, pad the

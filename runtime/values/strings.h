@@ -73,7 +73,8 @@ void fill_pattern(char* out, std::size_t n, const char* pattern, std::size_t pat
 //     byte when start lies past the end) and gives the 1-based position; other negative
 //     steps with a one-byte sub give 0;
 //   - a longer sub with a negative step tries start-1, start-1+step, ... backwards
-//     while the positions lie inside the text and gives the 1-based position.
+//     down to the first byte, passing over the positions at which it does not fit, and
+//     gives the 1-based position.
 // Step 1 searches a text of at least 256 bytes for a sub of at least 4 bytes with a
 // 256-entry skip table, and a one-byte sub with memchr.
 int32_t instring(const char* text, std::size_t len, const char* sub, std::size_t sub_len,

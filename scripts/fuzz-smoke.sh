@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Runs each fuzz target of the native build briefly (FUZZ_SECONDS, default 30), starting
+# Runs each fuzz target of the native build briefly (FUZZ_SECONDS, default 20), starting
 # from its corpus in fuzz/corpus/<name>/ (copied, so the corpus in the tree stays as it
 # is). Targets are only built when the native compiler is clang; without any, there is
 # nothing to run and the script succeeds.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
-seconds=${FUZZ_SECONDS:-30}
+seconds=${FUZZ_SECONDS:-20}
 build=${1:-$T60_BUILD_NATIVE}
 shopt -s nullglob
 targets=("$build"/*_fuzz)

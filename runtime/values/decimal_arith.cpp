@@ -150,73 +150,88 @@ inline void mul_4x4(const uint32_t* la, const uint32_t* lb, uint32_t* z) {
 // 0 (mask is not 0).
 inline void finish_from_mask(DecimalEntry& e, int sign, uint64_t mask) {
     int bottom = __builtin_ctzll(mask), top = 63 - __builtin_clzll(mask);
-    // A single digit is rare; reading it back waits for the stores that wrote it.
-    e.kind = kDecGeneral;
-    if (__builtin_expect(top == bottom, 0) && e.digits[top] == 1) e.kind = static_cast<int8_t>(top - kDecUnits);
+    e.kind = (top == bottom && e.digits[top] == 1) ? static_cast<int8_t>(top - kDecUnits) : kDecGeneral;
     e.sign = static_cast<int8_t>(sign);
     e.low = static_cast<uint8_t>(bottom < kDecUnits ? bottom : kDecUnits);
     e.high = static_cast<uint8_t>(top > kDecUnits ? top : kDecUnits);
 }
 
-// The 64-bit build works on 16-digit chunks (numbers below 10^16) held in 64-bit
-// words, and on 128-bit integers for their products and partial remainders.
-using u128 = unsigned __int128;
-constexpr uint64_t kChunkBase = 10000000000000000ull;   // 10^16
-
-// x / 10^16 (returned) and x % 10^16 (low) for x below 2^108, by a reciprocal: with
-// y = floor(x / 2^44) and M = floor(2^108 / 10^16), y * M / 2^64 lies within
-// x / 2^108 + 2^44 / 10^16 (below 1) under x / 10^16, so its floor is the quotient or
-// one less, and the remainder shows which.
-inline uint64_t split_chunk(u128 x, uint64_t& low) {
-    constexpr uint64_t kInverse = 32451855365842672ull;   // floor(2^108 / 10^16)
-    uint64_t q = static_cast<uint64_t>((u128{static_cast<uint64_t>(x >> 44)} * kInverse) >> 64);
-    uint64_t r = static_cast<uint64_t>(x) - q * kChunkBase;
-    const bool over = r >= kChunkBase;
-    low = over ? r - kChunkBase : r;
-    return q + over;
-}
-
-// The quotient's or product's 16-digit chunks 0 .. n-1 into words 0 .. 2n-1 of a (the
-// words above are cleared), and sign, low, high and kind set. The chunks are not all 0.
-inline void put_chunks(DecimalEntry& a, const uint64_t* chunk, int n, int sign) {
-    uint64_t mask = 0;
-    __m128i* out = reinterpret_cast<__m128i*>(a.digits);
-    for (int i = 0; i < kWords / 2; ++i) {
-        __m128i d = _mm_setzero_si128();
-        if (i < n) {
-            d = digits_of_value16(chunk[i]);
-            mask |= nonzero_bytes(d) << (16 * i);
-        }
-        _mm_storeu_si128(out + i, d);
-    }
-    finish_from_mask(a, sign, mask);
+// The 32 digits of words w .. w+3 of e as eight base-10^4 limbs in 16-bit lanes.
+inline __m128i quads_of(const DecimalEntry& e, int w) {
+    const __m128i k246 = _mm_set1_epi16(246), k100 = _mm_set1_epi32(0x00640001);
+    __m128i lo = load_pair(e, w), hi = load_pair(e, w + 2);
+    lo = _mm_madd_epi16(_mm_sub_epi16(lo, _mm_mullo_epi16(_mm_srli_epi16(lo, 8), k246)), k100);
+    hi = _mm_madd_epi16(_mm_sub_epi16(hi, _mm_mullo_epi16(_mm_srli_epi16(hi, 8), k246)), k100);
+    return _mm_packs_epi32(lo, hi);
 }
 
 // a := a * b when a's digits lie in words sa .. sa+3 and b's in sb .. sb+3 with
-// sa + sb = 4, so that the product (at most 64 digits) has its digit k at index k: it
-// is exact, needs no rounding and cannot overflow.
+// sa + sb = 4, so that the product (at most 64 digits) has its limb k at word k: it
+// is exact, needs no rounding and cannot overflow. Returns false, a untouched, in the
+// rare case that the carries below do not settle in one pass.
 //
-// Each operand becomes two chunks (A = ah * 10^16 + al, and so B). The three partial
-// products by chunk weight (each below 2 * 10^32) are split at 10^16 independently of
-// one another, so that the splits overlap, and their parts are summed into the chunks
-// with carries of at most 2.
-void mul_chunks(DecimalEntry& a, int sa, const DecimalEntry& b, int sb, int sign) {
-    uint64_t al, ah, bl, bh;
-    to_values32(a, sa, al, ah);
-    to_values32(b, sb, bl, bh);
-    uint64_t chunk[4], ll, ml, hl;
-    const uint64_t lh = split_chunk(u128{al} * bl, ll);
-    const uint64_t mh = split_chunk(u128{al} * bh + u128{ah} * bl, ml);   // mh below 2 * 10^16
-    const uint64_t hh = split_chunk(u128{ah} * bh, hl);
-    chunk[0] = ll;
-    uint64_t c1 = ml + lh;   // below 2 * 10^16
-    const bool carry1 = c1 >= kChunkBase;
-    chunk[1] = carry1 ? c1 - kChunkBase : c1;
-    uint64_t c2 = hl + mh + carry1;   // below 3 * 10^16
-    const uint64_t carry2 = (c2 >= kChunkBase) + (c2 >= 2 * kChunkBase);
-    chunk[2] = c2 - carry2 * kChunkBase;
-    chunk[3] = hh + carry2;
-    put_chunks(a, chunk, 4, sign);
+// The operands become eight base-10^4 limbs each (16-bit lanes) and the 64 products
+// are summed into 16 columns (each below 8 * 10^8) with pmaddwd: a register holding
+// the limb pair (x_i, x_i+1) in every 32-bit lane, against one holding the pairs
+// (y_m, y_m-1), gives x_i*y_m + x_i+1*y_m-1 for the column i+m in lane m. Column pairs
+// then become base-10^8 columns, whose carries are settled once (see below); a limb
+// that still reaches 10^8 is rare and left to the general multiplication.
+bool mul_words(DecimalEntry& a, int sa, const DecimalEntry& b, int sb, int sign) {
+    const __m128i x = quads_of(a, sa), y = quads_of(b, sb);
+    const __m128i yp = _mm_slli_si128(y, 2);                        // lane m: y_m-1
+    const __m128i b0 = _mm_unpacklo_epi16(y, yp), b1 = _mm_unpackhi_epi16(y, yp);
+    const __m128i b2 = _mm_slli_si128(_mm_srli_si128(y, 14), 2);    // (0, y7): column 8
+    const __m128i x01 = _mm_shuffle_epi32(x, 0x00), x23 = _mm_shuffle_epi32(x, 0x55);
+    const __m128i x45 = _mm_shuffle_epi32(x, 0xAA), x67 = _mm_shuffle_epi32(x, 0xFF);
+    // Columns 0-3, 4-7, 8-11, 12-15 from the pairs at x0 and x4; those from x2 and x6
+    // start two columns higher and are moved into place.
+    __m128i col[4];
+    col[0] = _mm_madd_epi16(x01, b0);
+    col[1] = _mm_add_epi32(_mm_madd_epi16(x01, b1), _mm_madd_epi16(x45, b0));
+    col[2] = _mm_add_epi32(_mm_madd_epi16(x01, b2), _mm_madd_epi16(x45, b1));
+    col[3] = _mm_madd_epi16(x45, b2);
+    const __m128i g0 = _mm_madd_epi16(x23, b0);
+    const __m128i g1 = _mm_add_epi32(_mm_madd_epi16(x23, b1), _mm_madd_epi16(x67, b0));
+    const __m128i g2 = _mm_add_epi32(_mm_madd_epi16(x23, b2), _mm_madd_epi16(x67, b1));
+    const __m128i g3 = _mm_madd_epi16(x67, b2);
+    auto high_low = [](__m128i p, __m128i q) {   // the upper half of p, the lower of q
+        return _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(p), _mm_castsi128_pd(q), 1));
+    };
+    col[0] = _mm_add_epi32(col[0], _mm_slli_si128(g0, 8));
+    col[1] = _mm_add_epi32(col[1], high_low(g0, g1));
+    col[2] = _mm_add_epi32(col[2], high_low(g1, g2));
+    col[3] = _mm_add_epi32(col[3], high_low(g2, g3));
+    // T_j = s_2j + 10^4 s_2j+1 (below 2^43) for j = 0..7, then split into a limb below
+    // 10^8 and a carry c_j = T_j / 10^8 (below 10^5); word j gets its limb plus c_j-1
+    // (c_7 is 0: the product has at most 64 digits). This runs on the integer side,
+    // which is idle meanwhile, and has a shorter chain than doing it in the vector unit.
+    const __m128i low32 = _mm_set1_epi64x(0xFFFFFFFF), k10000 = _mm_set1_epi32(10000);
+    alignas(16) uint64_t t[kWords];
+    for (int g = 0; g < 4; ++g)
+        _mm_store_si128(reinterpret_cast<__m128i*>(t + 2 * g),
+                        _mm_add_epi64(_mm_and_si128(col[g], low32), _mm_mul_epu32(_mm_srli_epi64(col[g], 32), k10000)));
+    uint64_t limb[kWords], carry = 0;
+    bool ripple = false;
+    for (int j = 0; j < kWords; ++j) {
+        uint64_t c = t[j] / kLimbBase;
+        limb[j] = t[j] - c * kLimbBase + carry;
+        ripple |= limb[j] >= kLimbBase;
+        carry = c;
+    }
+    if (ripple) return false;
+    __m128i z[4];
+    for (int g = 0; g < 4; ++g)
+        z[g] = _mm_set_epi64x(static_cast<long long>(limb[2 * g + 1]), static_cast<long long>(limb[2 * g]));
+    const __m128i d0 = digits_of_limbs(z[0]), d1 = digits_of_limbs(z[1]);
+    const __m128i d2 = digits_of_limbs(z[2]), d3 = digits_of_limbs(z[3]);
+    __m128i* out = reinterpret_cast<__m128i*>(a.digits);
+    _mm_storeu_si128(out, d0);
+    _mm_storeu_si128(out + 1, d1);
+    _mm_storeu_si128(out + 2, d2);
+    _mm_storeu_si128(out + 3, d3);
+    finish_from_mask(a, sign, nonzero_bytes(d0) | nonzero_bytes(d1) << 16 | nonzero_bytes(d2) << 32 |
+                                  nonzero_bytes(d3) << 48);
+    return true;
 }
 #endif
 
@@ -227,10 +242,7 @@ void mul_general(DecimalEntry& a, const DecimalEntry& b, int sign) {
         // Start words sa and sb = 4 - sa with a's digits in words sa .. sa+3 and b's in
         // sb .. sb+3 (sa <= a0, sa+3 >= a1, and so for b): the lowest candidate is tried.
         int sa = imax(imax(a1 - 3, 4 - b0), 0);
-        if (sa <= a0 && sa <= 4 && sa <= 7 - b1) {
-            mul_chunks(a, sa, b, 4 - sa, sign);
-            return;
-        }
+        if (sa <= a0 && sa <= 4 && sa <= 7 - b1 && mul_words(a, sa, b, 4 - sa, sign)) return;
     }
 #endif
     // Product limb k (weight 10^(8k-64)) is result limb k-4; limb[] is indexed by k.
@@ -411,7 +423,9 @@ bool leads_below(const DecimalEntry& a, int ta, const DecimalEntry& b, int tb) {
 // with the partial remainder held in a 128-bit integer (which a divisor of up to 32
 // digits allows), so that two steps give the 32 digits of a quotient such as 0.14...;
 // the general division takes eight digits a step.
-//
+using u128 = unsigned __int128;
+constexpr uint64_t kChunkBase = 10000000000000000ull;   // 10^16
+
 // t / d (returned) and t % d (r) for t / d below 2^64, in one instruction (the compiler
 // would call its 128-bit division routine).
 inline uint64_t divide_wide(u128 t, uint64_t d, uint64_t& r) {
@@ -435,6 +449,22 @@ inline u128 value_of(const DecimalEntry& e, int w) {
         hi = chunk_of(e, w + 2);
     }
     return u128{hi} * kChunkBase + lo;
+}
+
+// The quotient's 16-digit chunks 0 .. n-1 into words 0 .. 2n-1 of a (the words above
+// are cleared), and sign, low, high and kind set. The chunks are not all 0.
+inline void put_chunks(DecimalEntry& a, const uint64_t* chunk, int n, int sign) {
+    uint64_t mask = 0;
+    __m128i* out = reinterpret_cast<__m128i*>(a.digits);
+    for (int i = 0; i < kWords / 2; ++i) {
+        __m128i d = _mm_setzero_si128();
+        if (i < n) {
+            d = digits_of_value16(chunk[i]);
+            mask |= nonzero_bytes(d) << (16 * i);
+        }
+        _mm_storeu_si128(out + i, d);
+    }
+    finish_from_mask(a, sign, mask);
 }
 
 // a := a / b (a and b not 0, b already rounded and not a power of ten) when b's digits

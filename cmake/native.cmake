@@ -26,6 +26,20 @@ foreach(sub IN LISTS T60_TEST_SUBSYSTEMS)
   endif()
 endforeach()
 
+# The decimal engine once more as the 32-bit Windows build computes (no 128-bit
+# integers, no SSE2), so that its algorithms meet the differential test here too.
+file(GLOB decimal_core_tests CONFIGURE_DEPENDS ${T60_ROOT}/tests/values/decimal_*_core_test.cpp
+     ${T60_ROOT}/tests/values/decimal_core_test.cpp)
+t60_core_library(t60core_narrow)
+target_compile_definitions(t60core_narrow PUBLIC T60_DEC_NARROW)
+target_compile_options(t60core_narrow PUBLIC ${T60_SANITIZE})
+target_link_options(t60core_narrow PUBLIC ${T60_SANITIZE})
+add_executable(decimal_narrow_core_tests ${decimal_core_tests})
+target_link_libraries(decimal_narrow_core_tests PRIVATE t60core_narrow GTest::gtest_main)
+target_include_directories(decimal_narrow_core_tests PRIVATE ${T60_ROOT}/tests)
+gtest_discover_tests(decimal_narrow_core_tests TEST_PREFIX "Narrow."
+                     PROPERTIES LABELS "native;core" TIMEOUT 300)
+
 if(benchmark_FOUND)
   t60_core_library(t60core_fast)
   target_compile_options(t60core_fast PUBLIC -O2)

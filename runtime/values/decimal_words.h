@@ -9,8 +9,14 @@
 #pragma once
 #include <cstdint>
 #include "values/decimal_entry.h"
-#if defined(__SSE2__)
+
+// T60_DEC_NARROW makes any build use the algorithms of the 32-bit Windows build, which
+// is compiled for processors without SSE2; the native tests build the engine so too.
+#if defined(__SSE2__) && !defined(T60_DEC_NARROW)
+#define T60_DEC_SSE2 1
 #include <emmintrin.h>
+#else
+#define T60_DEC_SSE2 0
 #endif
 
 #if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
@@ -20,7 +26,7 @@
 // The 64-bit build (x86-64: SSE2 and 128-bit integers are always there) multiplies
 // and divides operands of up to 32 digits by other means than the general code below,
 // which the 32-bit Windows build uses throughout; T60_DEC_WIDE selects them.
-#if defined(__x86_64__) && defined(__SSE2__) && defined(__SIZEOF_INT128__)
+#if defined(__x86_64__) && T60_DEC_SSE2 && defined(__SIZEOF_INT128__)
 #define T60_DEC_WIDE 1
 #else
 #define T60_DEC_WIDE 0
@@ -94,7 +100,7 @@ inline uint64_t word_at(const DecimalEntry& e, int w) {
     return static_cast<unsigned>(w) < static_cast<unsigned>(kWords) ? load(e, w) : 0;
 }
 
-#if defined(__SSE2__)
+#if T60_DEC_SSE2
 // Sixteen digit bytes (lowest index lowest) as two limbs in the 64-bit lanes, in three
 // steps of the same kind as to_limb done in every lane at once.
 inline __m128i limbs_of_digits(__m128i v) {
@@ -125,7 +131,7 @@ inline __m128i digits_of_limbs(__m128i x) {
 
 // Two consecutive words (at any byte offset) as two limbs.
 inline void to_limbs2(const uint8_t* p, uint32_t& lo, uint32_t& hi) {
-#if defined(__SSE2__)
+#if T60_DEC_SSE2
     __m128i v = limbs_of_digits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     lo = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
     hi = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(v, v)));
@@ -188,7 +194,7 @@ inline uint64_t nonzero_bytes(__m128i x) {
 
 // Two limbs as sixteen digit bytes at p.
 inline void from_limbs2(uint8_t* p, uint32_t lo, uint32_t hi) {
-#if defined(__SSE2__)
+#if T60_DEC_SSE2
     __m128i x = _mm_unpacklo_epi64(_mm_cvtsi32_si128(static_cast<int>(lo)),
                                    _mm_cvtsi32_si128(static_cast<int>(hi)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), digits_of_limbs(x));

@@ -113,6 +113,28 @@ void Int128Divide(benchmark::State& state) {
 BENCHMARK(Int128Divide);
 #endif
 
+// For information: amounts as business programs hold them (an amount times a rate, an
+// amount shared three ways).
+void DecimalMultiplyAmount(benchmark::State& state) {
+    const DecimalEntry a = dec("12345.67"), b = dec("1.0825");
+    for (auto _ : state) {
+        DecimalEntry r = a;
+        dec_mul(r, b);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(DecimalMultiplyAmount);
+
+void DecimalDivideAmount(benchmark::State& state) {
+    const DecimalEntry a = dec("12345.67"), b = dec("3");
+    for (auto _ : state) {
+        DecimalEntry r = a;
+        dec_div(r, b);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(DecimalDivideAmount);
+
 // For information: a statement's whole path between two 16-byte DECIMAL fields
 // (load both, add, store the sum), and a text read as a LONG (the value stack's PopLong).
 void DecimalFieldAdd(benchmark::State& state) {

@@ -35,35 +35,26 @@ const char* kLeft = "123456789012345.123456789012345";
 const char* kRight = "-987654321098765.987654321098765";
 const char* kDivisor = "876543210987654.876543210987654";
 
-void DecimalAdd(benchmark::State& state) {
-    const DecimalEntry a = dec(kLeft), b = dec(kRight);
+void add(DecimalEntry& a, const DecimalEntry& b) { dec_add(a, b); }
+
+// One engine operation on a copy of the left operand, as a statement works on a stack
+// entry; the operation is a template argument, so that it is called directly.
+template <void (*operation)(DecimalEntry&, const DecimalEntry&)>
+void run_engine(benchmark::State& state, const char* left, const char* right) {
+    const DecimalEntry a = dec(left), b = dec(right);
     for (auto _ : state) {
         DecimalEntry r = a;
-        dec_add(r, b);
+        operation(r, b);
         benchmark::DoNotOptimize(r);
     }
 }
-BENCHMARK(DecimalAdd);
 
+void DecimalAdd(benchmark::State& state) { run_engine<add>(state, kLeft, kRight); }
 // The product has 30 fraction digits: the result is exact, as rounding at 32 leaves it.
-void DecimalMultiply(benchmark::State& state) {
-    const DecimalEntry a = dec(kLeft), b = dec(kRight);
-    for (auto _ : state) {
-        DecimalEntry r = a;
-        dec_mul(r, b);
-        benchmark::DoNotOptimize(r);
-    }
-}
+void DecimalMultiply(benchmark::State& state) { run_engine<dec_mul>(state, kLeft, kRight); }
+void DecimalDivide(benchmark::State& state) { run_engine<dec_div>(state, kLeft, kDivisor); }
+BENCHMARK(DecimalAdd);
 BENCHMARK(DecimalMultiply);
-
-void DecimalDivide(benchmark::State& state) {
-    const DecimalEntry a = dec(kLeft), b = dec(kDivisor);
-    for (auto _ : state) {
-        DecimalEntry r = a;
-        dec_div(r, b);
-        benchmark::DoNotOptimize(r);
-    }
-}
 BENCHMARK(DecimalDivide);
 
 #if defined(__SIZEOF_INT128__)
@@ -115,24 +106,9 @@ BENCHMARK(Int128Divide);
 
 // For information: amounts as business programs hold them (an amount times a rate, an
 // amount shared three ways).
-void DecimalMultiplyAmount(benchmark::State& state) {
-    const DecimalEntry a = dec("12345.67"), b = dec("1.0825");
-    for (auto _ : state) {
-        DecimalEntry r = a;
-        dec_mul(r, b);
-        benchmark::DoNotOptimize(r);
-    }
-}
+void DecimalMultiplyAmount(benchmark::State& state) { run_engine<dec_mul>(state, "12345.67", "1.0825"); }
+void DecimalDivideAmount(benchmark::State& state) { run_engine<dec_div>(state, "12345.67", "3"); }
 BENCHMARK(DecimalMultiplyAmount);
-
-void DecimalDivideAmount(benchmark::State& state) {
-    const DecimalEntry a = dec("12345.67"), b = dec("3");
-    for (auto _ : state) {
-        DecimalEntry r = a;
-        dec_div(r, b);
-        benchmark::DoNotOptimize(r);
-    }
-}
 BENCHMARK(DecimalDivideAmount);
 
 // For information: a statement's whole path between two 16-byte DECIMAL fields
@@ -209,7 +185,7 @@ void check_same_results() {
         mpd_t* mpd_right;
         int precision;
     } cases[] = {
-        {"add", [](DecimalEntry& a, const DecimalEntry& b) { dec_add(a, b); }, mpd_qadd, kRight, mpd().right, 64},
+        {"add", add, mpd_qadd, kRight, mpd().right, 64},
         {"multiply", dec_mul, mpd_qmul, kRight, mpd().right, 64},
         {"divide", dec_div, mpd_qdiv, kDivisor, mpd().divisor, 32},
     };

@@ -13,6 +13,7 @@
 #include "values/decimal_convert.h"
 #include "values/decimal_memory.h"
 #include "values/decimal_text.h"
+#include "values/decimal/case_runner.h"
 
 using namespace t60;
 
@@ -23,26 +24,7 @@ void check(bool condition) {
 }
 
 // The engine's invariant: normalised and clean (digits outside low..high are 0).
-void check_shape(const DecimalEntry& e) {
-    int bottom = -1, top = -1;
-    for (int i = 0; i < kDecDigits; ++i) {
-        check(e.digits[i] <= 9);
-        if (e.digits[i] != 0) {
-            if (bottom < 0) bottom = i;
-            top = i;
-        }
-    }
-    if (top < 0) {
-        check(e.sign == 0 && e.low == kDecUnits && e.high == kDecUnits);
-        check(e.kind == kDecGeneral || e.kind == kDecOverflow);
-        return;
-    }
-    check(e.sign == 1 || e.sign == -1);
-    check(e.low == (bottom < kDecUnits ? bottom : kDecUnits));
-    check(e.high == (top > kDecUnits ? top : kDecUnits));
-    bool power = top == bottom && e.digits[top] == 1;
-    check(e.kind == (power ? top - kDecUnits : kDecGeneral));
-}
+void check_shape(const DecimalEntry& e) { check(dectest::invariant_fault(e).empty()); }
 
 void check_same(const DecimalEntry& a, const DecimalEntry& b) { check(std::memcmp(&a, &b, sizeof a) == 0); }
 

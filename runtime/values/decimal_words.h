@@ -205,25 +205,9 @@ inline void from_limbs2(uint8_t* p, uint32_t lo, uint32_t hi) {
 #endif
 }
 
-// t / 10^8 (returned) and t % 10^8 (low) for t below 10^8 * 2^32, so that the quotient
+// t / d (returned) and t % d (remainder) for t below d * 2^32, so that the quotient
 // fits 32 bits. The 32-bit build takes one divide instruction instead of a call into
 // the compiler's 64-bit division routine.
-inline uint32_t split_limb(uint64_t t, uint32_t& low) {
-#if defined(__i386__)
-    uint32_t q, r;
-    __asm__("divl %4"
-            : "=a"(q), "=d"(r)
-            : "a"(static_cast<uint32_t>(t)), "d"(static_cast<uint32_t>(t >> 32)), "r"(kLimbBase));
-    low = r;
-    return q;
-#else
-    uint64_t q = t / kLimbBase;
-    low = static_cast<uint32_t>(t - q * kLimbBase);
-    return static_cast<uint32_t>(q);
-#endif
-}
-
-// The same for a divisor d and t below d * 2^32.
 inline uint32_t divide_small(uint64_t t, uint32_t d, uint32_t& remainder) {
 #if defined(__i386__)
     uint32_t q, r;
@@ -238,6 +222,10 @@ inline uint32_t divide_small(uint64_t t, uint32_t d, uint32_t& remainder) {
     return static_cast<uint32_t>(q);
 #endif
 }
+
+// t / 10^8 and t % 10^8 (low) for t below 10^8 * 2^32; with the divisor known, the
+// 64-bit build multiplies by its reciprocal.
+inline uint32_t split_limb(uint64_t t, uint32_t& low) { return divide_small(t, kLimbBase, low); }
 
 // Byte positions of the lowest and highest non-zero byte of a non-zero word; split into
 // halves on 32-bit targets, which have no 64-bit bit-scan.

@@ -13,6 +13,7 @@
 #include "values/decimal_stack.h"
 #include "values/decimal_text.h"
 #include "values/decimal_words.h"
+#include "values/decimal/case_runner.h"
 
 namespace t60 {
 namespace {
@@ -23,36 +24,9 @@ DecimalEntry dec(const char* text) {
     return e;
 }
 
-// Plain text of an entry; "OVF" for the overflow marker.
-std::string str(const DecimalEntry& e) {
-    if (e.sign == 0 && e.kind == kDecOverflow) return "OVF";
-    char buf[kDecMaxText];
-    return std::string(buf, dec_to_text(e, buf, sizeof buf));
-}
-
-std::string hex(const uint8_t* bytes, int n) {
-    std::string s;
-    char b[3];
-    for (int i = 0; i < n; ++i) {
-        std::snprintf(b, sizeof b, "%02X", bytes[i]);
-        s += b;
-    }
-    return s;
-}
-
-// Every digit outside low..high is 0, and low, high and kind agree with the digits.
-bool normalised_and_clean(const DecimalEntry& e) {
-    int top = -1, bottom = 64;
-    for (int i = 0; i < 64; ++i)
-        if (e.digits[i]) {
-            if (i > top) top = i;
-            if (i < bottom) bottom = i;
-        }
-    if (top < 0) return e.sign == 0 && e.low == 32 && e.high == 32;
-    int8_t kind = top == bottom && e.digits[top] == 1 ? static_cast<int8_t>(top - 32) : kDecGeneral;
-    return e.sign != 0 && e.low == (bottom < 32 ? bottom : 32) && e.high == (top > 32 ? top : 32) &&
-           e.kind == kind;
-}
+using dectest::hex;
+using dectest::invariant_fault;
+using dectest::text_of;
 
 // --- the word-at-a-time helpers against digit-by-digit arithmetic
 
@@ -175,37 +149,37 @@ TEST(DecimalRules, EdgeCases) {
 
     DecimalEntry ten = dec("10");
     dec_div(ten, dec("0"));
-    EXPECT_EQ(str(ten), "0");
+    EXPECT_EQ(text_of(ten), "0");
 
     EXPECT_EQ(dec_to_long(dec("-7.9")), -7);
     EXPECT_EQ(dec_to_long(dec("4294967296")), 0);
 
     DecimalEntry r = dec("1.235");
     dec_round_unit(r, dec("0.01"));
-    EXPECT_EQ(str(r), "1.24");
+    EXPECT_EQ(text_of(r), "1.24");
     r = dec("1.235");
     dec_round_unit(r, dec("0.05"));
-    EXPECT_EQ(str(r), "1.24");
+    EXPECT_EQ(text_of(r), "1.24");
 
     DecimalEntry p = dec("0");
     dec_power(p, 0);
-    EXPECT_EQ(str(p), "0");
+    EXPECT_EQ(text_of(p), "0");
     p = dec("2");
     dec_power(p, -2);
-    EXPECT_EQ(str(p), "0.25");
+    EXPECT_EQ(text_of(p), "0.25");
     p = dec("-2");
     dec_power(p, 3);
-    EXPECT_EQ(str(p), "-8");
+    EXPECT_EQ(text_of(p), "-8");
 
-    EXPECT_EQ(str(dec("   -1234.50")), "-1234.5");
-    EXPECT_EQ(str(dec("12,5")), "12.5");
-    EXPECT_EQ(str(dec("1,234.5")), "1.234");
-    EXPECT_EQ(str(dec("1e3")), "1000");
-    EXPECT_EQ(str(dec("abc")), "0");
+    EXPECT_EQ(text_of(dec("   -1234.50")), "-1234.5");
+    EXPECT_EQ(text_of(dec("12,5")), "12.5");
+    EXPECT_EQ(text_of(dec("1,234.5")), "1.234");
+    EXPECT_EQ(text_of(dec("1e3")), "1000");
+    EXPECT_EQ(text_of(dec("abc")), "0");
 
-    EXPECT_EQ(str(dec("12.50")), "12.5");
-    EXPECT_EQ(str(dec("-0.5")), "-0.5");
-    EXPECT_EQ(str(dec("100")), "100");
+    EXPECT_EQ(text_of(dec("12.50")), "12.5");
+    EXPECT_EQ(text_of(dec("-0.5")), "-0.5");
+    EXPECT_EQ(text_of(dec("100")), "100");
 
     dec_clear_field(field, 2, kDecTypeDecimal, -1);
     EXPECT_EQ(hex(field, 2), "8999");
@@ -341,27 +315,27 @@ TEST(DecimalArith, LimitsAndShortcuts) {
         case '/': dec_div(a, b); break;
         case 'r': dec_round_unit(a, b); break;
         }
-        EXPECT_EQ(str(a), c.expected) << "row " << i << ": " << c.a << " " << c.op << " " << c.b;
-        EXPECT_TRUE(normalised_and_clean(a)) << "row " << i;
+        EXPECT_EQ(text_of(a), c.expected) << "row " << i << ": " << c.a << " " << c.op << " " << c.b;
+        EXPECT_EQ(invariant_fault(a), "") << "row " << i;
     }
 }
 
 TEST(DecimalArith, OperandsMayBeTheSameEntry) {
     DecimalEntry a = dec("12.5");
     dec_add(a, a);
-    EXPECT_EQ(str(a), "25");
+    EXPECT_EQ(text_of(a), "25");
     dec_add(a, a, true);
-    EXPECT_EQ(str(a), "0");
+    EXPECT_EQ(text_of(a), "0");
     a = dec("-1.5");
     dec_mul(a, a);
-    EXPECT_EQ(str(a), "2.25");
+    EXPECT_EQ(text_of(a), "2.25");
     // The same entry divided by itself is 1 even where the divisor rule would give 0.
     a = dec("0.00000000000000000000000000000001");
     dec_div(a, a);
-    EXPECT_EQ(str(a), "1");
+    EXPECT_EQ(text_of(a), "1");
     a = dec("0.001");
     dec_div(a, a);
-    EXPECT_EQ(str(a), "1");
+    EXPECT_EQ(text_of(a), "1");
 }
 
 TEST(DecimalArith, IntNegateAbsAndCompare) {
@@ -371,14 +345,14 @@ TEST(DecimalArith, IntNegateAbsAndCompare) {
     for (size_t i = 0; i < std::size(truncs); ++i) {
         DecimalEntry e = dec(truncs[i].a);
         dec_int(e);
-        EXPECT_EQ(str(e), truncs[i].trunc) << "row " << i << ": " << truncs[i].a;
-        EXPECT_TRUE(normalised_and_clean(e)) << "row " << i;
+        EXPECT_EQ(text_of(e), truncs[i].trunc) << "row " << i << ": " << truncs[i].a;
+        EXPECT_EQ(invariant_fault(e), "") << "row " << i;
     }
     DecimalEntry e = dec("3.5");
     dec_negate(e);
-    EXPECT_EQ(str(e), "-3.5");
+    EXPECT_EQ(text_of(e), "-3.5");
     dec_abs(e);
-    EXPECT_EQ(str(e), "3.5");
+    EXPECT_EQ(text_of(e), "3.5");
     e = dec("0");
     dec_negate(e);
     EXPECT_EQ(e.sign, 0) << "zero stays unsigned";
@@ -430,7 +404,7 @@ TEST(DecimalArith, Powers) {
         DecimalEntry e = dec(c.x);
         if (c.is_unsigned) dec_power_unsigned(e, static_cast<uint32_t>(c.n));
         else dec_power(e, static_cast<int32_t>(c.n));
-        EXPECT_EQ(str(e), c.expected) << "row " << i << ": " << c.x << " ^ " << c.n;
+        EXPECT_EQ(text_of(e), c.expected) << "row " << i << ": " << c.x << " ^ " << c.n;
     }
 }
 
@@ -471,16 +445,16 @@ TEST(DecimalText, Parse) {
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         DecimalEntry e = dec(cases[i].text);
-        EXPECT_EQ(str(e), cases[i].expected) << "row " << i << ": \"" << cases[i].text << "\"";
-        EXPECT_TRUE(normalised_and_clean(e)) << "row " << i;
+        EXPECT_EQ(text_of(e), cases[i].expected) << "row " << i << ": \"" << cases[i].text << "\"";
+        EXPECT_EQ(invariant_fault(e), "") << "row " << i;
     }
     DecimalEntry e;
     dec_parse_text(e, "12345", 3);
-    EXPECT_EQ(str(e), "123") << "the length bounds the text";
+    EXPECT_EQ(text_of(e), "123") << "the length bounds the text";
     dec_parse_text(e, "12\0" "34", 5);
-    EXPECT_EQ(str(e), "12") << "a NUL ends the text";
+    EXPECT_EQ(text_of(e), "12") << "a NUL ends the text";
     dec_parse_text(e, nullptr, 5);
-    EXPECT_EQ(str(e), "0");
+    EXPECT_EQ(text_of(e), "0");
 }
 
 TEST(DecimalText, FormatFitsOrGivesNothing) {
@@ -494,8 +468,8 @@ TEST(DecimalText, FormatFitsOrGivesNothing) {
     const char* longest = "-99999999999999999999999999999999.99999999999999999999999999999999";
     EXPECT_EQ(dec_to_text(dec(longest), buf, sizeof buf), kDecMaxText);
     EXPECT_EQ(std::string(buf, kDecMaxText), longest);
-    EXPECT_EQ(str(dec("0.00000000000000000000000000000001")), "0.00000000000000000000000000000001");
-    EXPECT_EQ(str(dec("-100.001")), "-100.001");
+    EXPECT_EQ(text_of(dec("0.00000000000000000000000000000001")), "0.00000000000000000000000000000001");
+    EXPECT_EQ(text_of(dec("-100.001")), "-100.001");
 }
 
 // --- integers, reals, constants
@@ -511,8 +485,8 @@ TEST(DecimalConvert, Integers) {
         DecimalEntry e;
         if (from[i].is_unsigned) dec_from_ulong(e, static_cast<uint32_t>(from[i].v));
         else dec_from_long(e, static_cast<int32_t>(from[i].v));
-        EXPECT_EQ(str(e), from[i].expected) << "row " << i;
-        EXPECT_TRUE(normalised_and_clean(e)) << "row " << i;
+        EXPECT_EQ(text_of(e), from[i].expected) << "row " << i;
+        EXPECT_EQ(invariant_fault(e), "") << "row " << i;
     }
     EXPECT_EQ(dec("100000000").kind, 8) << "an integer power of ten is marked";
 
@@ -559,8 +533,8 @@ TEST(DecimalConvert, Reals) {
     for (size_t i = 0; i < std::size(from); ++i) {
         DecimalEntry e;
         dec_from_real(e, from[i].v);
-        EXPECT_EQ(str(e), from[i].expected) << "row " << i << ": " << from[i].v;
-        EXPECT_TRUE(normalised_and_clean(e)) << "row " << i;
+        EXPECT_EQ(text_of(e), from[i].expected) << "row " << i << ": " << from[i].v;
+        EXPECT_EQ(invariant_fault(e), "") << "row " << i;
     }
 
     struct ToCase { const char* text; double expected; };
@@ -595,8 +569,8 @@ TEST(DecimalConvert, Constants) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         DecimalEntry e;
         dec_from_constant(e, cases[i].digits, cases[i].count, cases[i].places, cases[i].negative);
-        EXPECT_EQ(str(e), cases[i].expected) << "row " << i;
-        EXPECT_TRUE(normalised_and_clean(e)) << "row " << i;
+        EXPECT_EQ(text_of(e), cases[i].expected) << "row " << i;
+        EXPECT_EQ(invariant_fault(e), "") << "row " << i;
     }
 }
 
@@ -667,16 +641,16 @@ TEST(DecimalMemory, LoadFromFields) {
         int size = static_cast<int>(c.bytes.size());
         if (c.ibm) dec_load_pdecimal(e, c.bytes.data(), size, c.places);
         else dec_load_decimal(e, c.bytes.data(), size, c.places);
-        EXPECT_EQ(str(e), c.expected) << "row " << i;
-        EXPECT_TRUE(normalised_and_clean(e)) << "row " << i;
+        EXPECT_EQ(text_of(e), c.expected) << "row " << i;
+        EXPECT_EQ(invariant_fault(e), "") << "row " << i;
     }
     DecimalEntry e = dec("5");
     dec_load_decimal(e, nullptr, 4, 0);
-    EXPECT_EQ(str(e), "0");
+    EXPECT_EQ(text_of(e), "0");
     e = dec("5");
     uint8_t byte = 0x12;
     dec_load_pdecimal(e, &byte, 0, 0);
-    EXPECT_EQ(str(e), "0");
+    EXPECT_EQ(text_of(e), "0");
 }
 
 TEST(DecimalMemory, Clear) {
@@ -697,10 +671,10 @@ TEST(DecimalMemory, Clear) {
     dec_clear_field(field, 3, kDecTypeDecimal, -1);
     DecimalEntry e;
     dec_load_decimal(e, field, 3, 2);
-    EXPECT_EQ(str(e), "-999.99");
+    EXPECT_EQ(text_of(e), "-999.99");
     dec_clear_field(field, 3, kDecTypePdecimal, 1);
     dec_load_pdecimal(e, field, 3, 2);
-    EXPECT_EQ(str(e), "999.99");
+    EXPECT_EQ(text_of(e), "999.99");
 }
 
 // --- entries from outside, and the stack record
@@ -714,8 +688,8 @@ TEST(DecimalEntry, ImportCleansForeignEntries) {
     dirty.kind = 3;
     DecimalEntry clean;
     dec_import(clean, dirty);
-    EXPECT_EQ(str(clean), "77.77") << "only low..high is read";
-    EXPECT_TRUE(normalised_and_clean(clean));
+    EXPECT_EQ(text_of(clean), "77.77") << "only low..high is read";
+    EXPECT_EQ(invariant_fault(clean), "");
 
     dirty.low = 200;   // out of range: clamped to the units position
     dirty.high = 200;  // clamped to 63
@@ -724,11 +698,11 @@ TEST(DecimalEntry, ImportCleansForeignEntries) {
     dec_import(clean, dirty);
     EXPECT_EQ(clean.sign, -1);
     EXPECT_EQ(clean.digits[40], 9) << "a byte above 9 reads as 9";
-    EXPECT_TRUE(normalised_and_clean(clean));
+    EXPECT_EQ(invariant_fault(clean), "");
 
     dirty.sign = 0;
     dec_import(clean, dirty);
-    EXPECT_EQ(str(clean), "0") << "sign 0 means zero whatever the digits";
+    EXPECT_EQ(text_of(clean), "0") << "sign 0 means zero whatever the digits";
 }
 
 TEST(DecimalStack, QuietMisuse) {

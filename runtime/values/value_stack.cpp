@@ -186,7 +186,9 @@ bool resize_string(StackEntry& entry, uint32_t n) {
         return true;
     }
     StorageMode mode = entry.mode();
-    if (n <= kInlineSize && (mode == kInline || length == 0)) {
+    // An owned block cut to length 0 (CLIP of blanks, a zero-length PushTemp) is still a
+    // block: it is replaced below, never left behind for the inline buffer.
+    if (n <= kInlineSize && (mode == kInline || (mode == kBorrowed && length == 0))) {
         if (mode != kInline) {
             entry.data = entry.inline_text;
             entry.tag = make_tag(kKindString, kInline);
@@ -260,7 +262,8 @@ void pop_to_string(ValueStack& stack, char* destination, uint32_t length) {
     if (__builtin_expect(entry.tag != 0 || !destination, 0)) return store_and_release(entry, destination, length);
 #ifndef _WIN32
     // glibc's move is faster than an inline dispatch here.
-    if (entry.length >= length) {
+    // (Not for a zero length: the empty entry's text is null, which memmove may not get.)
+    if (length != 0 && entry.length >= length) {
         std::memmove(destination, entry.text(), length);
         return;
     }

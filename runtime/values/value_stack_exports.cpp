@@ -65,7 +65,8 @@ bool pop_variant_as(ValueStack& stack, VARTYPE type, VARIANT* out) {
     if (stack.depth == 0 || peek(stack, 0).kind() != kKindVariant) return false;
     StackEntry& entry = pop_slot(stack);
     VariantInit(out);
-    if (FAILED(VariantChangeType(out, static_cast<VARIANT*>(entry.data), 0, type))) {
+    auto* source = static_cast<VARIANT*>(entry.data);   // null: a variant pushed by a null pointer
+    if (!source || FAILED(VariantChangeType(out, source, 0, type))) {
         V_VT(out) = type;
         V_R8(out) = 0;
         V_I4(out) = 0;
@@ -97,10 +98,12 @@ using namespace t60;
 
 extern "C" {
 
+// A negative length pushes the empty string: taken as unsigned it would make every
+// later read run far past the text.
 void T60_CALL Tsl$PushString(const char* text, int length) {
     ValueStack& stack = thread_stack();
     StackEntry& entry = push_slot(stack);
-    if (text) {
+    if (text && length > 0) {
         entry.data = const_cast<char*>(text);
         entry.length = static_cast<uint32_t>(length);
     }
@@ -113,7 +116,7 @@ void T60_CALL Tsl$PushCString(const char* text) {
 }
 
 void T60_CALL Tsl$PushTemp(char* block, int length) {
-    push_owned(thread_stack(), block, block ? static_cast<uint32_t>(length) : 0);
+    push_owned(thread_stack(), block, block && length > 0 ? static_cast<uint32_t>(length) : 0);
 }
 
 void T60_CALL Tsl$PushLong(int value) { push_long(thread_stack(), value); }
@@ -247,40 +250,43 @@ void T60_CALL Tsl$Stack2BStringTmp(BSTR* variable) {
     if (variable) *variable = text;
 }
 
+// The new value is made before the old one is cleared: the popped entry may refer to
+// the target itself (a variant, or the BSTR inside it, pushed and stored back).
 void T60_CALL Tsl$Stack2Variant(void* target) {
     auto* variable = static_cast<VARIANT*>(target);
     ValueStack& stack = thread_stack();
     StackEntry& entry = pop_slot(stack);
-    if (variable) VariantClear(variable);
+    VARIANT value;
+    VariantInit(&value);
     if (entry.kind() == kKindVariant) {
-        if (variable) {
-            if (entry.mode() == kInline) {
-                std::memcpy(variable, entry.data, sizeof(VARIANT));   // ownership moves
-                entry.tag = 0;
-                entry.data = nullptr;
-            } else {
-                VariantCopy(variable, static_cast<VARIANT*>(entry.data));
-            }
+        auto* source = static_cast<VARIANT*>(entry.data);
+        if (entry.mode() == kInline) {
+            value = *source;   // ownership moves
+            entry.tag = 0;
+            entry.data = nullptr;
+        } else if (source && FAILED(VariantCopy(&value, source))) {
+            VariantInit(&value);
         }
-        release_entry(entry);
-        return;
-    }
-    BSTR text;
-    if (entry.tag == make_tag(kKindBString, kOwned)) {
-        text = static_cast<BSTR>(entry.data);
-        entry.tag = 0;
-        entry.data = nullptr;
     } else {
-        text = stack_entry_to_bstr(entry);
-        if (!text) text = SysAllocStringLen(L"", 0);
+        BSTR text;
+        if (entry.tag == make_tag(kKindBString, kOwned)) {
+            text = static_cast<BSTR>(entry.data);
+            entry.tag = 0;
+            entry.data = nullptr;
+        } else {
+            text = stack_entry_to_bstr(entry);
+            if (!text) text = SysAllocStringLen(L"", 0);
+        }
+        V_VT(&value) = VT_BSTR;
+        V_BSTR(&value) = text;
     }
     release_entry(entry);
     if (!variable) {
-        SysFreeString(text);
+        VariantClear(&value);
         return;
     }
-    V_VT(variable) = VT_BSTR;
-    V_BSTR(variable) = text;
+    VariantClear(variable);
+    *variable = value;
 }
 
 void* T60_CALL Tsl$Stack2VariantTmp() {

@@ -1,6 +1,8 @@
 // value_stack_core_test.cpp - the value stack's entries and operations, without the
 // per-thread lookup (native under the sanitizers, and under wine).
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 #include "values/stack_fault.h"
 #include "values/value_stack.h"
@@ -103,7 +105,57 @@ TEST_F(StackTest, ResizeAndConcat) {
     EXPECT_EQ("long", pop_text());
 }
 
+// Growing the top string: which storage it ends in, and its text. An owned block that
+// was cut to nothing (CLIP of blanks, PushTemp of length 0) must not be abandoned for
+// the inline buffer.
+TEST_F(StackTest, ResizeChoosesStorage) {
+    struct Case {
+        const char* name;
+        void (*setup)(ValueStack&);
+        uint32_t n;
+        StorageMode mode;
+        std::string text;
+    };
+    auto padded = [](std::string text, size_t n) {
+        text.resize(n, ' ');
+        return text;
+    };
+    const Case cases[] = {
+        {"borrowed text", [](ValueStack& s) { push_borrowed(s, "abc", 3); }, 6, kOwned, "abc   "},
+        {"empty borrowed", [](ValueStack& s) { push_slot(s); }, 5, kInline, "     "},
+        {"empty borrowed, long", [](ValueStack& s) { push_slot(s); }, 25, kOwned, padded("", 25)},
+        {"inline", [](ValueStack& s) { push_long(s, 12); }, 24, kInline, padded("12", 24)},
+        {"inline, long", [](ValueStack& s) { push_long(s, 12); }, 25, kOwned, padded("12", 25)},
+        {"owned cut to nothing",
+         [](ValueStack& s) {
+             push_copy(s, "                              ", 30);
+             resize_string(peek(s, 0), 0);
+         },
+         4, kOwned, "    "},
+        {"owned of length 0",
+         [](ValueStack& s) { push_owned(s, static_cast<char*>(std::malloc(8)), 0); }, 3, kOwned, "   "},
+        {"owned shrinks in place", [](ValueStack& s) { push_copy(s, "long enough to be owned here", 28); }, 4,
+         kOwned, "long"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        c.setup(stack);
+        ASSERT_TRUE(resize_string(peek(stack, 0), c.n)) << i;
+        StackEntry& top = peek(stack, 0);
+        EXPECT_EQ(c.mode, top.mode()) << "row " << i << " (" << c.name << ")";
+        if (top.mode() == kInline) {
+            EXPECT_EQ(top.inline_text, top.data) << "row " << i;
+        }
+        EXPECT_EQ(c.text, pop_text()) << "row " << i << " (" << c.name << ")";
+    }
+}
+
 TEST_F(StackTest, PopsIntoVariables) {
+    char none[1] = {'#'};
+    push_slot(stack);   // the empty entry (no text at all) into a variable of length 0
+    pop_to_string(stack, none, 0);
+    EXPECT_EQ('#', none[0]);
+
     char fixed[6];
     push_borrowed(stack, "abcdefgh", 8);
     pop_to_string(stack, fixed, sizeof fixed);

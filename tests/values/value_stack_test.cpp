@@ -4,6 +4,7 @@
 #include <oleauto.h>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include "support/heap_counter.h"
 #include "support/stack_text.h"
@@ -83,6 +84,12 @@ TEST(ValueStack, PopLongAndPopReal) {
     for (const Case& c : cases) {
         Tsl$PushString(c.text, static_cast<int>(std::strlen(c.text)));
         EXPECT_EQ(c.as_long, Tsl$PopLong()) << '"' << c.text << '"';
+    }
+    // Trailing blanks go first, then only the first 99 characters are read.
+    for (int blanks : {98, 99}) {
+        std::string text = std::string(static_cast<size_t>(blanks), ' ') + "7" + std::string(50, ' ');
+        Tsl$PushString(text.data(), static_cast<int>(text.size()));
+        EXPECT_EQ(blanks == 98 ? 7 : 0, Tsl$PopLong()) << blanks << " leading blanks";
     }
     Tsl$PushCString("  2.5e1xyz");
     EXPECT_DOUBLE_EQ(25.0, Tsl$PopReal());
@@ -168,6 +175,63 @@ TEST(ValueStack, BStringsAndVariants) {
     BSTR temp = Tsl$PopBStringTmp();
     EXPECT_EQ(3u, SysStringLen(temp));
     Tsl$FreeBStringTmp();
+}
+
+// A variant (or the BSTR inside it) pushed by reference and stored back into the same
+// variant keeps its value: the old value may only be cleared once the new one is made.
+TEST(ValueStack, Stack2VariantOntoItsOwnSource) {
+    struct Case {
+        const char* name;
+        void (*push)(VARIANT& v);
+    };
+    const Case cases[] = {
+        {"the variant", [](VARIANT& v) { Tsl$PushVariant(&v); }},
+        {"its BSTR", [](VARIANT& v) { Tsl$PushBString(V_BSTR(&v)); }},
+        {"its BSTR, made independent",
+         [](VARIANT& v) {
+             Tsl$PushBString(V_BSTR(&v));
+             Tsl$StackHeap();
+         }},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        VARIANT v;
+        VariantInit(&v);
+        V_VT(&v) = VT_BSTR;
+        V_BSTR(&v) = SysAllocString(L"kept value");
+        cases[i].push(v);
+        Tsl$Stack2Variant(&v);
+        EXPECT_EQ(VT_BSTR, V_VT(&v)) << "row " << i << " (" << cases[i].name << ")";
+        if (V_VT(&v) == VT_BSTR) {
+            EXPECT_EQ(0, std::wcscmp(L"kept value", V_BSTR(&v) ? V_BSTR(&v) : L""))
+                << "row " << i << " (" << cases[i].name << ")";
+        }
+        VariantClear(&v);
+    }
+}
+
+// Pushes that cannot be taken at face value give the empty value, not a wild read.
+TEST(ValueStack, DegeneratePushesGiveEmptyValues) {
+    char text[] = "abc";
+    Tsl$PushString(text, -1);
+    EXPECT_EQ(0, Tsl$StackLen());
+    Tsl$PushString(text, -1);
+    EXPECT_EQ("", pop_text());
+    Tsl$PushTemp(static_cast<char*>(std::malloc(4)), -5);   // the block is still taken over
+    EXPECT_EQ("", pop_text());
+
+    Tsl$PushVariant(nullptr);
+    EXPECT_EQ(0, Tsl$PopLong());
+    Tsl$PushVariant(nullptr);
+    EXPECT_EQ(0.0, Tsl$PopReal());
+    Tsl$PushVariant(nullptr);
+    EXPECT_EQ("", pop_text());
+    VARIANT v;
+    VariantInit(&v);
+    V_VT(&v) = VT_I4;
+    V_I4(&v) = 5;
+    Tsl$PushVariant(nullptr);
+    Tsl$Stack2Variant(&v);
+    EXPECT_EQ(VT_EMPTY, V_VT(&v));
 }
 
 TEST(ValueStack, PushAndPopOfAVariableDoNotAllocate) {

@@ -105,9 +105,13 @@ const char* T60_CALL Tsl$err_message(int code) {
     char key[24];
     std::snprintf(key, sizeof key, "TSLMSG%d", code);
     const char* text = environment_value(key);
+    // String resource ids are 16 bits and LoadStringA keeps only the low word of the
+    // id: a code outside 1-65535 would otherwise show the text of some other code.
+    const bool has_resource_id = code > 0 && code <= 0xFFFF;
     if (text) {
         std::snprintf(buffer, 256, "%s", text);
-    } else if (LoadStringA(g_process.library_instance, static_cast<UINT>(code), buffer, 256) <= 0) {
+    } else if (!has_resource_id ||
+               LoadStringA(g_process.library_instance, static_cast<UINT>(code), buffer, 256) <= 0) {
         char unknown[256];
         if (LoadStringA(g_process.library_instance, 81, unknown, sizeof unknown) <= 0) unknown[0] = 0;
         std::snprintf(buffer, 256, "%s : %d", unknown, code);
@@ -119,7 +123,7 @@ const char* T60_CALL Tsl$err_message(int code) {
 void T60_CALL Tsl$seterror(int code) {
     DWORD system_error = GetLastError();
     ErrorBlock& block = error_block();
-    if (code == 0) code = static_cast<int>(system_error) + 300;
+    if (code == 0) code = static_cast<int>(system_error + 300u);   // wraps, never overflows
     block.image.system_error = system_error;
     block.image.code = code;
     block.image.file = nullptr;

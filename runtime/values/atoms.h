@@ -14,27 +14,31 @@ namespace t60 {
 using AString = const char*;
 
 // An atom, allocated once and never moved or freed while its table lives:
+//   full_length  the text length (texts may be longer than the 16-bit length holds)
 //   hash         hash of the text (atom_hash)
 //   ties         pairs of 32-bit (key, value) ended by the key -1; null when empty
 //   upper        the atom of the upper-case text once asked for; an upper-case atom
 //                points to itself
-//   full_length  the text length
-//   length       the text length as 16 bits (0xFFFF for longer texts), kept directly
-//                in front of the text as the record layout has it
+//   length       the text length as 16 bits (0xFFFF for longer texts)
 //   text         the text without trailing blanks, followed by a NUL
+// From `hash` on this is the atom record that compiled code sees behind an ASTRING
+// value (the address of `text`): hash, ties, upper, length, text, packed. The full
+// length therefore lies in front of the record rather than inside it.
 struct AtomHeader {
+    uint32_t full_length;
     uint32_t hash;
     int32_t* ties;
     std::atomic<AString> upper;
-    uint32_t full_length;
     uint16_t length;
     char text[];
 };
 
 static_assert(offsetof(AtomHeader, text) == offsetof(AtomHeader, length) + 2);
 #if defined(_WIN32) && !defined(_WIN64)
-static_assert(offsetof(AtomHeader, ties) == 4 && offsetof(AtomHeader, upper) == 8 &&
-              offsetof(AtomHeader, text) == 18);
+// The record relative to the text: hash at -14, ties at -10, upper at -6, length at -2.
+static_assert(offsetof(AtomHeader, text) - offsetof(AtomHeader, hash) == 14 &&
+              offsetof(AtomHeader, text) - offsetof(AtomHeader, ties) == 10 &&
+              offsetof(AtomHeader, text) - offsetof(AtomHeader, upper) == 6);
 #endif
 
 inline AtomHeader* atom_header(AString atom) {

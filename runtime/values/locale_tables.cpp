@@ -351,16 +351,19 @@ bool apply_locale_setting(LocaleTables& t, std::string_view key, std::string_vie
         }
     } else if (equal_nocase(key, "TSLDIGRAPH")) {
         std::memset(t.digraphs, 0, sizeof t.digraphs);
-        const std::string all = joined(items);
         int n = 0;
-        for (std::size_t i = 0; i + 3 <= all.size() && n < 16; i += 3) {
-            unsigned char c = static_cast<unsigned char>(all[i]);
-            unsigned char f = static_cast<unsigned char>(all[i + 1]);
-            unsigned char s = static_cast<unsigned char>(all[i + 2]);
-            // A blank cannot sort as two characters: texts are compared as if padded
-            // with blanks, and a field's length must not change its order.
-            if (c == 0 || c == ' ' || f == 0 || s == 0) continue;
-            t.digraphs[n++] = Digraph{c, f, s, 0};
+        // Definitions never span items, so one short item cannot shift the ones after
+        // it onto the wrong characters; its incomplete rest is dropped.
+        for (const std::string& item : items) {
+            for (std::size_t i = 0; i + 3 <= item.size() && n < 16; i += 3) {
+                unsigned char c = static_cast<unsigned char>(item[i]);
+                unsigned char f = static_cast<unsigned char>(item[i + 1]);
+                unsigned char s = static_cast<unsigned char>(item[i + 2]);
+                // A blank cannot sort as two characters: texts are compared as if
+                // padded with blanks, and a field's length must not change its order.
+                if (c == 0 || c == ' ' || f == 0 || s == 0) continue;
+                t.digraphs[n++] = Digraph{c, f, s, 0};
+            }
         }
         rebuild_digraphs(t);
     } else {

@@ -40,13 +40,20 @@ TEST(ErrorState, CodesAndTheirTexts) {
         {403, 0, 403, "Termination caused by signal.  (User break or Floating point)"},
         {1013, 0, 1013, "No evaluator exists"},
         {545, 0, 545, "Attempt to execute a modal event for not current thread"},
+        // Codes whose low 16 bits are those of a code with a text have no text themselves.
+        {65538, 0, 65538, "Unknown Error Posted : 65538"},
+        {0, 65238, 65538, "Unknown Error Posted : 65538"},
+        {-65534, 0, -65534, "Unknown Error Posted : -65534"},
+        {-1, 0, -1, "Unknown Error Posted : -1"},
+        {65536 + 81, 0, 65536 + 81, "Unknown Error Posted : 65617"},
     };
-    for (const Case& c : cases) {
+    for (std::size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const Case& c = cases[i];
         SetLastError(c.system_error);
         Tsl$seterror(c.code);
-        EXPECT_EQ(c.expected_code, Tsl$ERRORCODE()) << c.code;
-        EXPECT_EQ(c.text, error_text()) << c.code;
-        EXPECT_EQ(c.system_error, GetLastError()) << "the system error stays";
+        EXPECT_EQ(c.expected_code, Tsl$ERRORCODE()) << "case " << i << ": code " << c.code;
+        EXPECT_EQ(c.text, error_text()) << "case " << i << ": code " << c.code;
+        EXPECT_EQ(c.system_error, GetLastError()) << "case " << i << ": the system error stays";
     }
     EXPECT_STREQ("Unknown Error Posted", Tsl$err_message(0));
     Tsl$clearerror();

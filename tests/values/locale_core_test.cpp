@@ -217,6 +217,31 @@ TEST(LocaleTables, NamesAndDigraphs) {
     EXPECT_FALSE(apply_locale_setting(t, "COLSEQ", "x", kSystem));
 }
 
+// Each comma-separated item holds whole definitions of three characters; a short
+// item (or the short rest of one) is dropped without shifting the items after it.
+TEST(LocaleTables, DigraphDefinitionsStayWithinTheirItems) {
+    struct Row { int index; const char* value; const char* expected; };  // expected: the table's triples
+    const Row rows[] = {
+        {1, "\xDFss,\xC6" "AE", "\xDFss\xC6" "AE"},
+        {2, "\xDFss\xC6" "AE", "\xDFss\xC6" "AE"},
+        {3, "\xC6" "A,\xDFss", "\xDFss"},
+        {4, "\xC6" "AE\xD8,\xDFss", "\xC6" "AE\xDFss"},
+        {5, "\xC6" "A ,\xDFss", "\xDFss"},  // the blank after an unquoted item is dropped
+        {6, "\"\xC6" "A \",\xDFss", "\xC6" "A \xDFss"},  // a quoted blank stays
+        {7, ",,\xDFss,", "\xDFss"},
+    };
+    for (const Row& r : rows) {
+        LocaleTables t = default_locale_tables();
+        apply_locale_setting(t, "TSLDIGRAPH", r.value, kSystem);
+        std::string table;
+        for (const Digraph& d : t.digraphs) {
+            if (d.ch == 0) break;
+            table += std::string{static_cast<char>(d.ch), static_cast<char>(d.first), static_cast<char>(d.second)};
+        }
+        EXPECT_EQ(table, r.expected) << "row " << r.index << ": value " << r.value;
+    }
+}
+
 TEST(EnvironmentFile, ParsesTslKeys) {
     const char* text =
         "; comment line\r\n"

@@ -409,6 +409,38 @@ TEST_F(Strings, Atoms) {
     EXPECT_EQ(Tsl$TIE(a, -1, 3), 0);
 }
 
+// Compiled code reads an atom through its ASTRING value (the text's address): the
+// record in front of the text is hash, tie list, upper-case atom, 16-bit length.
+TEST_F(Strings, AtomRecordInFrontOfTheText) {
+    struct Record {
+        uint32_t hash;
+        int32_t* ties;
+        const char* upper;
+        uint16_t length;
+    };
+    const char* atom = Tsl$CString2AString("Record layout");
+    ASSERT_NE(atom, nullptr);
+    Tsl$TIE(atom, 77, 1234);
+    const char* upper = Tsl$AStringUPPER(atom);
+    Record r;
+    std::memcpy(&r.hash, atom - 14, 4);
+    std::memcpy(&r.ties, atom - 10, 4);
+    std::memcpy(&r.upper, atom - 6, 4);
+    std::memcpy(&r.length, atom - 2, 2);
+    uint32_t hash = 13;  // below 32 bytes: h = L, then h*5 + byte
+    for (const char* p = "Record layout"; *p; ++p) hash = hash * 5 + static_cast<unsigned char>(*p);
+    EXPECT_EQ(r.hash, hash);
+    EXPECT_EQ(r.length, 13);
+    EXPECT_EQ(r.upper, upper);
+    ASSERT_NE(r.ties, nullptr);
+    EXPECT_EQ(r.ties[0], 77);
+    EXPECT_EQ(r.ties[1], 1234);
+    EXPECT_EQ(r.ties[2], -1);
+    std::memcpy(&r.upper, upper - 6, 4);
+    EXPECT_EQ(r.upper, upper);  // an upper-case atom points to itself
+    Tsl$UNTIE(atom, 0, -1);
+}
+
 TEST_F(Strings, LocaleSettings) {
     set("TSLCOLSEQ", "\"aAbBcC\"");
     EXPECT_LT(Tsl$comparestr("a", 1, "A", 1), 0);

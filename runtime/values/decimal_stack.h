@@ -26,7 +26,7 @@ struct DecimalStack {
     DecimalEntry* entries;
     uint32_t capacity;
     uint32_t depth;
-    void* owner;   // the process record that made it
+    void* owner;   // the program's ModuleRecord, the process record that made it
     DecimalEntry slots[kCapacity];
 
     void init(void* made_by) {

@@ -2,6 +2,7 @@
 // thread's context, and the runtime exception of its misuse.
 #include <windows.h>
 #include "kernel/faults.h"
+#include "kernel/process_state.h"
 #include "values/decimal_stack_access.h"
 
 namespace t60 {
@@ -20,7 +21,7 @@ DecimalStack& create_thread_decimal_stack() {
     if (!context) decimal_stack_fault(kDecStackNoInstance);
     auto* stack = static_cast<DecimalStack*>(HeapAlloc(GetProcessHeap(), 0, sizeof(DecimalStack)));
     if (!stack) decimal_stack_fault(kDecStackNoMemory);
-    stack->init(GetModuleHandleA(nullptr));
+    stack->init(g_process.program_record);
     set_thread_object_releaser(ThreadObject::DecimalStack, release_decimal_stack);
     thread_object(context, ThreadObject::DecimalStack) = stack;
     SetLastError(saved_error);

@@ -37,7 +37,7 @@ struct ValueStack {
     StackEntry* entries;
     uint32_t capacity;
     uint32_t depth;
-    void* owner;
+    void* owner;   // the program's ModuleRecord, the process record that made it
     StackEntry slots[kStackCapacity];
 };
 

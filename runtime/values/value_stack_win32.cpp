@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "kernel/faults.h"
+#include "kernel/process_state.h"
 #include "values/stack_fault.h"
 #include "values/value_stack_access.h"
 
@@ -137,7 +138,7 @@ void release_stack(ValueStack* stack) {
 
 ValueStack* new_stack() {
     auto* stack = static_cast<ValueStack*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(ValueStack)));
-    if (stack) init_value_stack(*stack, GetModuleHandleA(nullptr));
+    if (stack) init_value_stack(*stack, g_process.program_record);
     return stack;
 }
 

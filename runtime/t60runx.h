@@ -561,6 +561,14 @@ T60_API TslUfo* T60_CALL Tsl$GETGROUP(void* group, const GroupDescriptor* descri
  * omitted removes the entry; an empty value is written as empty. */
 T60_API void T60_CALL Tsl$GETINI(void);
 T60_API void T60_CALL Tsl$PUTINI(int entry_omitted, int value_omitted);
+/* GROUP transfer, stack: section (top), file name (-2); the group as for Tsl$WHAT. One
+ * entry per field named as Tsl$WHO names it (fields without a name are skipped), one
+ * per element of an array field ("name_1", "name_2" ...). GETINIGROUP assigns each
+ * entry read (a missing one as the empty text: blanks or zero) and returns 1 when at
+ * least one entry read back non-empty, else 0. PUTINIGROUP writes each field's value
+ * unclipped, cut to 1023 characters. Neither sets ERRORCODE. */
+T60_API int T60_CALL TSL$GETINIGROUP(void* group, const GroupDescriptor* descriptor);
+T60_API void T60_CALL TSL$PUTINIGROUP(void* group, const GroupDescriptor* descriptor);
 
 /* ===== Files and paths ===== */
 /* String arguments are clipped; a path of 260 characters or more is refused, never cut.

@@ -1,6 +1,8 @@
-// ini_test.cpp - GETINI and PUTINI on real INI files and on WIN.INI.
+// ini_test.cpp - GETINI and PUTINI on real INI files and on WIN.INI, and the GROUP transfer.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include "services/scratch.h"
 #include "t60runx.h"
@@ -124,4 +126,113 @@ TEST(Ini, FileNamesLongerThan259AreRefusedNotCut) {
     put_ini("s", "x", "must not land", longer);
     EXPECT_EQ("<none>", os_read("s", "x", file));
     EXPECT_FALSE(exists(longer));
+}
+
+namespace {
+
+#pragma pack(push, 1)
+struct Settings {
+    int32_t id;
+    char name[8];
+    int32_t hidden;   // a field without a name: never read or written
+    int32_t totals[3];
+};
+#pragma pack(pop)
+
+const GroupField kSettingsFields[] = {
+    {"Id", 6, offsetof(Settings, id), 4, 0, 0, nullptr, 0},
+    {"Name", 18, offsetof(Settings, name), 8, 0, 0, nullptr, 0},
+    {"", 6, offsetof(Settings, hidden), 4, 0, 0, nullptr, 0},
+    {"Totals", 6, offsetof(Settings, totals), 4, 0, 3, nullptr, 0},
+};
+const GroupDescriptor kSettings = {sizeof(Settings), 4, kSettingsFields};
+
+int get_group(Settings& group, const std::string& section, const std::string& file) {
+    push_sentinel();
+    push_arguments({section, file});
+    int found = TSL$GETINIGROUP(&group, &kSettings);
+    EXPECT_TRUE(sentinel_on_top()) << "GETINIGROUP " << section;
+    return found;
+}
+
+void put_group(Settings& group, const std::string& section, const std::string& file) {
+    push_sentinel();
+    push_arguments({section, file});
+    TSL$PUTINIGROUP(&group, &kSettings);
+    EXPECT_TRUE(sentinel_on_top()) << "PUTINIGROUP " << section;
+}
+
+}  // namespace
+
+TEST(IniGroup, PutWritesOneEntryPerNamedFieldAndElement) {
+    ScratchFolder scratch;
+    std::string file = scratch / "group.ini";
+    Settings group = {12, {'A', 'n', 'n', ' ', ' ', ' ', ' ', ' '}, 99, {1, -2, 300}};
+    put_group(group, "Store   ", file + "  ");
+    struct Case {
+        const char* entry;
+        const char* expected;
+    };
+    const Case cases[] = {{"Id", "12"},      {"Name", "Ann"},      {"Totals_1", "1"},
+                          {"Totals_2", "-2"}, {"Totals_3", "300"}, {"Totals", "<none>"},
+                          {"", "<none>"}};
+    int index = 0;
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, os_read("Store", c.entry, file)) << "row " << index << ": " << c.entry;
+        ++index;
+    }
+    // The section holds nothing else.
+    char names[256];
+    DWORD length = GetPrivateProfileStringA("Store", nullptr, "", names, sizeof names, file.c_str());
+    EXPECT_EQ(std::string("Id\0Name\0Totals_1\0Totals_2\0Totals_3\0", 35), std::string(names, length));
+}
+
+TEST(IniGroup, GetRestoresWhatPutWroteAndClearsMissingEntries) {
+    ScratchFolder scratch;
+    std::string file = scratch / "group.ini";
+    Settings written = {7, {'B', 'o', 'b', ' ', ' ', ' ', ' ', 'z'}, 5, {10, 20, 30}};
+    put_group(written, "Store", file);
+
+    Settings read = {0, {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'}, 77, {0, 0, 0}};
+    EXPECT_EQ(1, get_group(read, "Store", file));
+    EXPECT_EQ(7, read.id);
+    EXPECT_EQ("Bob    z", std::string(read.name, 8));
+    EXPECT_EQ(77, read.hidden);
+    EXPECT_EQ(10, read.totals[0]);
+    EXPECT_EQ(20, read.totals[1]);
+    EXPECT_EQ(30, read.totals[2]);
+
+    // A section that is missing (or a file that is) blanks and zeroes every named field.
+    const std::string missing[] = {file, scratch / "nosuch.ini"};
+    int index = 0;
+    for (const std::string& source : missing) {
+        Settings cleared = written;
+        EXPECT_EQ(0, get_group(cleared, "Other", source)) << "row " << index;
+        EXPECT_EQ(0, cleared.id) << "row " << index;
+        EXPECT_EQ("        ", std::string(cleared.name, 8)) << "row " << index;
+        EXPECT_EQ(5, cleared.hidden) << "row " << index;
+        EXPECT_EQ(0, cleared.totals[0] | cleared.totals[1] | cleared.totals[2]) << "row " << index;
+        ++index;
+    }
+
+    // One non-empty entry is enough for the result 1.
+    ASSERT_TRUE(write_file(file, "[Part]\r\nTotals_2=4\r\nId=\r\n"));
+    Settings part = written;
+    EXPECT_EQ(1, get_group(part, "Part", file));
+    EXPECT_EQ(0, part.id);
+    EXPECT_EQ(4, part.totals[1]);
+}
+
+TEST(IniGroup, EmptyFileNameMeansWinIni) {
+    const std::string section = "T60SvcGroup" + std::to_string(GetCurrentProcessId());
+    Settings written = {31, {'w', 'i', 'n', ' ', ' ', ' ', ' ', ' '}, 0, {1, 2, 3}};
+    put_group(written, section, "  ");
+    char value[64];
+    GetProfileStringA(section.c_str(), "Totals_3", "<none>", value, sizeof value);
+    EXPECT_STREQ("3", value);
+    Settings read = {};
+    EXPECT_EQ(1, get_group(read, section, ""));
+    EXPECT_EQ(31, read.id);
+    EXPECT_EQ("win     ", std::string(read.name, 8));
+    WriteProfileStringA(section.c_str(), nullptr, nullptr);
 }

@@ -75,18 +75,20 @@ bool pop_variant_as(ValueStack& stack, VARTYPE type, VARIANT* out) {
     return true;
 }
 
+// The entry's value as a BSTR the caller owns: an owned BSTR is taken over, anything
+// else converted.
+BSTR take_bstr(StackEntry& entry) {
+    if (entry.tag != make_tag(kKindBString, kOwned)) return stack_entry_to_bstr(entry);
+    BSTR text = static_cast<BSTR>(entry.data);
+    entry.tag = 0;
+    entry.data = nullptr;
+    return text;
+}
+
 // The popped value as a BSTR the caller owns.
 BSTR pop_bstr() {
-    ValueStack& stack = thread_stack();
-    StackEntry& entry = pop_slot(stack);
-    BSTR text;
-    if (entry.tag == make_tag(kKindBString, kOwned)) {
-        text = static_cast<BSTR>(entry.data);
-        entry.tag = 0;
-        entry.data = nullptr;
-    } else {
-        text = stack_entry_to_bstr(entry);
-    }
+    StackEntry& entry = pop_slot(thread_stack());
+    BSTR text = take_bstr(entry);
     release_entry(entry);
     return text;
 }
@@ -268,15 +270,8 @@ void T60_CALL Tsl$Stack2Variant(void* target) {
             VariantInit(&value);
         }
     } else {
-        BSTR text;
-        if (entry.tag == make_tag(kKindBString, kOwned)) {
-            text = static_cast<BSTR>(entry.data);
-            entry.tag = 0;
-            entry.data = nullptr;
-        } else {
-            text = stack_entry_to_bstr(entry);
-            if (!text) text = SysAllocStringLen(L"", 0);
-        }
+        BSTR text = take_bstr(entry);
+        if (!text) text = SysAllocStringLen(L"", 0);
         V_VT(&value) = VT_BSTR;
         V_BSTR(&value) = text;
     }

@@ -249,6 +249,10 @@ extern "C" void* T60_CALL THR$GetInstance(void* address, void* template_start) {
         InterlockedIncrement(&context->references);
         context->instances[slot] = allocate_instance(record);
         if (!context->instances[slot]) {
+            // Left unmarked, so that a later access tries again rather than finding the
+            // bit set over a missing instance.
+            clear_bit(context, slot);
+            InterlockedDecrement(&context->references);
             SetLastError(saved_error);
             return address;
         }

@@ -254,6 +254,25 @@ extern "C" void T60_CALL Wsl$SetLibInstance(void* instance) {
     g_process.window_library_instance = static_cast<HINSTANCE>(instance);
 }
 
+namespace {
+
+// A thread is leaving. The program's module gets no notification of its own, so a
+// foreign thread attached with its modules still holds the program's instance; it is
+// terminated here. When the library itself was never initialised for the thread (an
+// attach without modules), its termination routine does not run, so the context is
+// freed here directly: otherwise its slot and its OS thread id would stay in the table.
+BOOL thread_detach(HINSTANCE instance) {
+    ThreadContext* context = current_context();
+    if (context && context != main_context() && g_process.program_record &&
+        g_process.program_record != &g_library_record)
+        term_module_for_thread(context, g_process.program_record, false);
+    BOOL result = __systhrterm(instance, &g_library_record);
+    if (context && context != main_context() && current_context() == context) library_free_thread();
+    return result;
+}
+
+}  // namespace
+
 // The library's entry point: the loader's four reasons, with the library's own record.
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     switch (reason) {
@@ -268,7 +287,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
     case DLL_THREAD_ATTACH:
         return __systhrinit(instance, &g_library_record);
     case DLL_THREAD_DETACH:
-        return __systhrterm(instance, &g_library_record);
+        return thread_detach(instance);
     default:
         return TRUE;
     }

@@ -106,6 +106,7 @@ DWORD WINAPI thread_start(void* argument) {
 }
 
 int start_thread(void (*procedure)(), int stack_size, int parameters) {
+    if (!procedure) return 0;   // nothing to run, on any thread
     ThreadContext* parent = current_context();
     if (!parent || !threading_enabled()) {
         procedure();
@@ -180,10 +181,12 @@ extern "C" void T60_CALL Tsl$RESUME(int number) {
             return;
         }
     }
+    // A thread that its parent has not released yet keeps that state: marked running,
+    // its parent's release would pass it by and it would wait for ever.
     ThreadContext* thread = find_thread(number);
     if (thread && thread->os_thread_handle) {
         ResumeThread(thread->os_thread_handle);
-        InterlockedExchange(&thread->state, kRunning);
+        InterlockedCompareExchange(&thread->state, kRunning, kSuspended);
     }
 }
 

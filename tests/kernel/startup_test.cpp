@@ -100,7 +100,9 @@ TEST(Startup, VersionCheckOfProgramRecords) {
         HANDLE process = nullptr;
         ASSERT_EQ(0, run_program("\"" + program + "\" " + c.arguments, 0, &pid, &process)) << i;
         DialogAnswerer answer(IDOK, pid);
-        if (c.text) EXPECT_TRUE(answer.wait()) << "case " << i << ": no box";
+        if (c.text) {
+            EXPECT_TRUE(answer.wait()) << "case " << i << ": no box";
+        }
         ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process, 30000)) << i;
         DWORD code = 0;
         GetExitCodeProcess(process, &code);

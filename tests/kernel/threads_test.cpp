@@ -217,3 +217,114 @@ TEST(Threads, ParametersMoveToTheNewThreadInOrder) {
     Wsl$CloseDown();
     CloseHandle(g_parameters_done);
 }
+
+namespace {
+struct AttachRun {
+    int flag;
+    int number;
+    int own_copy;   // 1 when the attached thread got its own copy of the program's data
+};
+DWORD WINAPI attach_and_end(void* data) {
+    auto* run = static_cast<AttachRun*>(data);
+    AttachThreadToTessel(run->flag);
+    run->number = Tsl$THREAD();
+    run->own_copy = THR$GetInstance(&g_template.value, &g_template) != &g_template.value;
+    return 0;
+}
+int attach_in_foreign_thread(AttachRun& run) {
+    HANDLE thread = CreateThread(nullptr, 0, attach_and_end, &run, 0, nullptr);
+    if (!thread) return 0;
+    DWORD waited = WaitForSingleObject(thread, 10000);
+    CloseHandle(thread);
+    return waited == WAIT_OBJECT_0;
+}
+}  // namespace
+
+// An attached foreign thread gives its context back when it ends, with or without the
+// modules initialised for it: the next thread gets the same number.
+TEST(Threads, EndedForeignThreadsFreeTheirContext) {
+    register_program();
+    for (int flag : {0, 1}) {
+        AttachRun first = {flag, -1, -1};
+        AttachRun second = {flag, -1, -1};
+        ASSERT_TRUE(attach_in_foreign_thread(first)) << "flag " << flag;
+        ASSERT_TRUE(attach_in_foreign_thread(second)) << "flag " << flag;
+        EXPECT_GT(first.number, 1) << "flag " << flag;
+        EXPECT_EQ(first.number, second.number) << "flag " << flag;
+        EXPECT_EQ(1, first.own_copy) << "flag " << flag;
+        EXPECT_EQ(nullptr, Tsl$INSTANCE(&g_template.value, first.number)) << "flag " << flag;
+    }
+}
+
+namespace {
+struct HugeTemplate {
+    TemplateHeader header;
+    int value;
+};
+T60_TEMPLATE HugeTemplate g_huge = {{-1, nullptr}, 9};
+ModuleRecord g_huge_record;
+void* const kHugeHandle = reinterpret_cast<void*>(0x1001);
+DWORD WINAPI register_huge_module(void* result) {
+    // No context on this thread: the module is registered without an instance. The
+    // handle is no image (not page aligned), so no section of this program is touched.
+    *static_cast<int*>(result) = __sysinit(kHugeHandle, &g_huge_record, reinterpret_cast<void*>(1));
+    return 0;
+}
+}  // namespace
+
+// A thread's instance that cannot be allocated leaves the address unchanged, on the
+// first access and on every later one.
+TEST(Threads, InstanceThatCannotBeAllocatedLeavesTheAddress) {
+    t60test::fill_record(g_huge_record, g_huge, nullptr, nullptr, 6100, false);
+    // A template of nearly 2 GiB: no 32-bit process can hold a copy of it.
+    g_huge_record.tls_end =
+        reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(g_huge_record.tls_start) + 0x7FFF0000u);
+    int registered = 0;
+    HANDLE thread = CreateThread(nullptr, 0, register_huge_module, &registered, 0, nullptr);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 10000));
+    CloseHandle(thread);
+    ASSERT_EQ(1, registered);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(&g_huge.value, THR$GetInstance(&g_huge.value, &g_huge)) << "access " << i;
+    __systerm(kHugeHandle, &g_huge_record, reinterpret_cast<void*>(1));
+    EXPECT_EQ(-1, g_huge.header.slot);
+}
+
+namespace {
+volatile LONG g_grandchild;
+HANDLE g_grandchild_started;
+HANDLE g_parent_may_end;
+HANDLE g_grandchild_ran;
+void T60_CALL grandchild() { SetEvent(g_grandchild_ran); }
+void T60_CALL parent_of_grandchild() {
+    InterlockedExchange(&g_grandchild, Tsl$START(grandchild, 0));
+    SetEvent(g_grandchild_started);
+    WaitForSingleObject(g_parent_may_end, 10000);
+}   // ending releases the grandchild
+}  // namespace
+
+// RESUME of a thread that another thread started and has not released yet must not
+// make its parent's release pass it by.
+TEST(Threads, ResumeOfAnotherThreadsChildKeepsItWaitingForItsParent) {
+    register_program();
+    g_grandchild_started = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    g_parent_may_end = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    g_grandchild_ran = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    int parent = Tsl$START(parent_of_grandchild, 0);
+    ASSERT_GT(parent, 1);
+    Tsl$RESUME(parent);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(g_grandchild_started, 10000));
+    ASSERT_GT(g_grandchild, 1);
+    Tsl$RESUME(g_grandchild);   // not this thread's child
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(g_grandchild_ran, 300));   // still held
+    SetEvent(g_parent_may_end);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(g_grandchild_ran, 10000));
+    Wsl$CloseDown();
+}
+
+TEST(Threads, StartWithoutProcedureStartsNothing) {
+    register_program();
+    EXPECT_EQ(0, Tsl$START(nullptr, 0));
+    EXPECT_EQ(0, Tsl$START1(nullptr, 0));
+    EXPECT_EQ(1, Tsl$THREAD());
+}

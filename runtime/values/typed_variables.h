@@ -97,11 +97,17 @@ int real_distinct(double a, double b);
 Ufo* make_ufo(int type, void* address, unsigned size, int places, int flags);
 Ufo* make_value_ufo_long(long value);
 Ufo* make_value_ufo_real(double value);
-Ufo* make_value_ufo_text(const char* text, unsigned length);   // a StrValueUfo
+// A StrValueUfo: a text, or (type DECIMAL) a decimal held as its text.
+Ufo* make_value_ufo_text(const char* text, unsigned length, int type = kTypeString);
+// A StrValueUfo holding the popped value-stack top.
+Ufo* pop_value_ufo(int type);
 Ufo* make_group_ufo(void* address, const GroupDescriptor* descriptor, int flags);
 Ufo* make_array_ufo(Ufo* element, unsigned count, int flags);
 Ufo* make_picture_ufo(const char* picture, void* address);
 void release_ufo(Ufo* object);
+// Reference assignment: points the destination at the source's variable (a string
+// reference refers to the source's text). False when the destination cannot refer to it.
+bool assign_reference(Ufo* destination, Ufo* source);
 // The descriptor of a GROUP object, or null for any other object.
 const ::GroupDescriptor* group_descriptor_of(Ufo* object);
 

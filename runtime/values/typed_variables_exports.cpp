@@ -54,17 +54,12 @@ TslUfo* T60_CALL Tsl$Picture2Ufo(const char* picture, void* address) {
 TslUfo* T60_CALL Tsl$Long2Ufo(int value) { return as_handle(make_value_ufo_long(value)); }
 TslUfo* T60_CALL Tsl$Real2Ufo(double value) { return as_handle(make_value_ufo_real(value)); }
 
-TslUfo* T60_CALL Tsl$Stack2Ufo() {
-    uint32_t length = 0;
-    char* block = pop_block(thread_stack(), &length);
-    Ufo* object = make_value_ufo_text(block, length);
-    std::free(block);
-    return as_handle(object);
-}
+TslUfo* T60_CALL Tsl$Stack2Ufo() { return as_handle(pop_value_ufo(kTypeString)); }
 
+// The decimal is held as its text, but as a decimal: it compares and adds as a number.
 TslUfo* T60_CALL Tsl$DStack2Ufo() {
     Tsl$DStack2Stack();
-    return Tsl$Stack2Ufo();
+    return as_handle(pop_value_ufo(kTypeDecimal));
 }
 
 void T60_CALL Tsl$Stack2UfoC(TslUfo* object) {
@@ -93,10 +88,7 @@ void T60_CALL Tsl$AssignReal2RefUfo(TslUfo* object, double value) {
 
 // Reference assignment: the destination object is pointed at the source's variable.
 void T60_CALL Tsl$AssignRefUfo(TslUfo* destination, TslUfo* source) {
-    if (!destination || !source) return;
-    Ufo* to = as_ufo(destination);
-    if (to->Type() == as_ufo(source)->Type() && to->Address())
-        static_cast<VarUfo*>(to)->SetAddress(static_cast<char*>(as_ufo(source)->Address()));
+    assign_reference(as_ufo(destination), as_ufo(source));
 }
 void T60_CALL Tsl$RefAssignAny(TslUfo* destination, TslUfo* source) { Tsl$AssignRefUfo(destination, source); }
 
@@ -128,9 +120,18 @@ void T60_CALL Tsl$DeepAssign(TslUfo* destination, TslUfo* source) {
     }
 }
 
-int T60_CALL Tsl$Ufodistinct(TslUfo* a, TslUfo* b) { return as_ufo(a)->Distincts(*as_ufo(b)); }
+// A missing object takes part as the empty string, as Tsl$PushUfo pushes it.
+int T60_CALL Tsl$Ufodistinct(TslUfo* a, TslUfo* b) {
+    if (a && b) return as_ufo(a)->Distincts(*as_ufo(b));
+    Tsl$PushUfo(a);
+    Tsl$PushUfo(b);
+    return Tsl$StackCompare();
+}
 
-int T60_CALL Tsl$Ufodistincti(TslUfo* a, TslUfo* b) { return as_ufo(a)->DistinctU(*as_ufo(b)); }
+int T60_CALL Tsl$Ufodistincti(TslUfo* a, TslUfo* b) {
+    if (a && b) return as_ufo(a)->DistinctU(*as_ufo(b));
+    return Tsl$Ufodistinct(a, b);
+}
 
 int T60_CALL Tsl$UfoCompareN(TslUfo* object) { return object && !as_ufo(object)->Null() ? 1 : 0; }
 
@@ -160,13 +161,14 @@ int T60_CALL Tsl$SizeUfo(TslUfo* object) { return object ? static_cast<int>(as_u
 void* T60_CALL Tsl$AddressUfo(TslUfo* object) { return object ? as_ufo(object)->Address() : nullptr; }
 
 TslUfo* T60_CALL Tsl$SelectUfo(TslUfo* object, int index) {
-    return as_handle(as_ufo(object)->Select(static_cast<unsigned>(index)));
+    return object ? as_handle(as_ufo(object)->Select(static_cast<unsigned>(index))) : nullptr;
 }
 TslUfo* T60_CALL Tsl$SelectUfo2(TslUfo* object, int first, int last) {
+    if (!object) return nullptr;
     return as_handle(as_ufo(object)->Select(static_cast<unsigned>(first), static_cast<unsigned>(last)));
 }
 TslUfo* T60_CALL Tsl$DesignateUfo(TslUfo* object, int index) {
-    return as_handle(as_ufo(object)->Designate(static_cast<unsigned>(index)));
+    return object ? as_handle(as_ufo(object)->Designate(static_cast<unsigned>(index))) : nullptr;
 }
 
 int T60_CALL Tsl$IsUfoString(TslUfo* object) {

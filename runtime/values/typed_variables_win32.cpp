@@ -72,9 +72,11 @@ unsigned hash_bytes(const void* data, unsigned size) {
     return hash;
 }
 
-[[noreturn]] void no_such_selection() {
+// Reported as a run-time error; when the error does not end the process (the runtime
+// has already closed down) the caller gets no object.
+Ufo* no_such_selection() {
     Tsl$rterr(0, "SELECT of a variable that has no elements");
-    ExitProcess(2);
+    return nullptr;
 }
 
 }  // namespace
@@ -157,13 +159,24 @@ long Ufo::Long() {
 void Ufo::Free() {}
 void Ufo::Clear(char) { Assign(0L); }
 void* Ufo::Address() { return nullptr; }
+// A free-standing copy keeps the kind of the value, so that it compares and converts
+// as the original does: an integer stays a LONG, a floating value a REAL, a decimal a
+// decimal; only text kinds are copied as text.
 Ufo* Ufo::AClone(char) {
+    int kind = BaseType() == kTypePicture ? Type() : BaseType();
+    if (is_integer_type(kind)) return make_value_ufo_long(Long());
+    if (is_decimal_type(kind)) {
+        DPush();
+        Tsl$DStack2Stack();
+        return pop_value_ufo(kTypeDecimal);
+    }
+    if (!is_text_type(kind)) return make_value_ufo_real(Real());
     Push();
-    return reinterpret_cast<Ufo*>(Tsl$Stack2Ufo());
+    return pop_value_ufo(kTypeString);
 }
-Ufo* Ufo::Select(unsigned) { no_such_selection(); }
-Ufo* Ufo::Select(unsigned, unsigned) { no_such_selection(); }
-Ufo* Ufo::Designate(unsigned) { no_such_selection(); }
+Ufo* Ufo::Select(unsigned) { return no_such_selection(); }
+Ufo* Ufo::Select(unsigned, unsigned) { return no_such_selection(); }
+Ufo* Ufo::Designate(unsigned) { return no_such_selection(); }
 unsigned Ufo::Max() { return 0; }
 unsigned Ufo::Size() { return 0; }
 int Ufo::BaseType() { return Type(); }
@@ -209,8 +222,12 @@ void Ufo::Add(const Ufo& other) {
 void Ufo::Divide(const Ufo& other) {
     Ufo& b = mutable_of(other);
     if (is_integer_type(BaseType()) && is_integer_type(b.BaseType())) {
-        long divisor = b.Long();
-        if (divisor != 0) Assign(Long() / divisor);
+        // In 64 bits: the lowest LONG divided by -1 must not trap; it wraps as Add does.
+        int64_t divisor = static_cast<int32_t>(b.Long());
+        if (divisor != 0) {
+            int64_t quotient = int64_t{static_cast<int32_t>(Long())} / divisor;
+            Assign(static_cast<long>(static_cast<int32_t>(static_cast<uint32_t>(quotient))));
+        }
     } else if (is_decimal_type(BaseType())) {
         DPush();
         b.DPush();
@@ -278,17 +295,22 @@ class PstringUfo final : public StringUfo {
 public:
     using StringUfo::StringUfo;
     int Type() override { return kTypePstring; }
-    void Push() override {
-        unsigned length = static_cast<unsigned char>(address_[0]);
-        if (size_ && length > size_ - 1) length = size_ - 1;
-        Tsl$PushString(address_ + 1, static_cast<int>(length));
-    }
+    void Push() override { Tsl$PushString(address_ + 1, static_cast<int>(length())); }
     void Pop() override { Tsl$PopPString(reinterpret_cast<unsigned char*>(address_), static_cast<int>(size_)); }
     void Clear(char how) override {
         Tsl$storepstr(reinterpret_cast<unsigned char*>(address_), static_cast<int>(size_), nullptr, how);
     }
-    void OEMANSITRANS() override { OemToCharBuffA(address_ + 1, address_ + 1, static_cast<unsigned char>(address_[0])); }
-    void ANSIOEMTRANS() override { CharToOemBuffA(address_ + 1, address_ + 1, static_cast<unsigned char>(address_[0])); }
+    void OEMANSITRANS() override { OemToCharBuffA(address_ + 1, address_ + 1, length()); }
+    void ANSIOEMTRANS() override { CharToOemBuffA(address_ + 1, address_ + 1, length()); }
+
+private:
+    // The length byte, limited to the declared size: a damaged byte must not carry the
+    // conversion past the variable.
+    DWORD length() const {
+        if (size_ == 0) return 0;
+        unsigned n = static_cast<unsigned char>(address_[0]);
+        return n > size_ - 1 ? size_ - 1 : n;
+    }
 };
 
 class AStringUfo final : public VarUfo {
@@ -313,6 +335,11 @@ public:
     void Clear(char how) override { Tsl$storestr(ref().text, static_cast<int>(ref().length), nullptr, how); }
     void* Address() override { return ref().text; }
     unsigned Size() override { return ref().length; }
+    // The reference variable is made to refer to the given text.
+    void Refer(char* text, unsigned length) {
+        ref().text = text;
+        ref().length = length;
+    }
 
 private:
     TextDescriptor& ref() { return *reinterpret_cast<TextDescriptor*>(address_); }
@@ -573,7 +600,16 @@ protected:
 
 class StrValueUfo final : public ValueUfo {
 public:
-    StrValueUfo(const char* text, unsigned length) { set(text, length); }
+    StrValueUfo(const char* text, unsigned length, int type = kTypeString) {
+        type_ = type;
+        set(text, length);
+    }
+    // A decimal value is held as its text; its kind still makes it compare and add as
+    // a decimal.
+    Ufo* AClone(char) override {
+        Push();
+        return pop_value_ufo(type_);
+    }
     void Push() override { Tsl$PushString(text_, static_cast<int>(length_)); }
     void Pop() override {
         uint32_t length = 0;
@@ -757,7 +793,16 @@ Ufo* make_ufo(int type, void* address, unsigned size, int places, int flags) {
 
 Ufo* make_value_ufo_long(long value) { return new (std::nothrow) ValueUfo(value); }
 Ufo* make_value_ufo_real(double value) { return new (std::nothrow) ValueUfo(value); }
-Ufo* make_value_ufo_text(const char* text, unsigned length) { return new (std::nothrow) StrValueUfo(text, length); }
+Ufo* make_value_ufo_text(const char* text, unsigned length, int type) {
+    return new (std::nothrow) StrValueUfo(text, length, type);
+}
+Ufo* pop_value_ufo(int type) {
+    uint32_t length = 0;
+    char* block = pop_block(thread_stack(), &length);
+    Ufo* object = make_value_ufo_text(block, length, type);
+    std::free(block);
+    return object;
+}
 Ufo* make_group_ufo(void* address, const ::GroupDescriptor* descriptor, int flags) {
     return new (std::nothrow) GroupUfo(address, descriptor, flags);
 }
@@ -775,6 +820,21 @@ Ufo* make_picture_ufo(const char* picture, void* address) {
 Ufo* PicDesc::GiveUfo(void* address) const { return make_picture_ufo(source, address); }
 
 Ufo* make_computed_ufo(void* expression) { return new (std::nothrow) ComputedUfo(expression); }
+
+bool assign_reference(Ufo* destination, Ufo* source) {
+    if (!destination || !source) return false;
+    if (auto* ref = dynamic_cast<RefUfo*>(destination)) {
+        if (!is_text_type(source->BaseType())) return false;
+        ref->Refer(static_cast<char*>(source->Address()), source->Size());
+        return true;
+    }
+    // Only an object over a variable can be pointed elsewhere; a free-standing value has
+    // no address of its own to move.
+    auto* variable = dynamic_cast<VarUfo*>(destination);
+    if (!variable || variable->Type() != source->Type() || !source->Address()) return false;
+    variable->SetAddress(static_cast<char*>(source->Address()));
+    return true;
+}
 
 void release_ufo(Ufo* object) {
     if (!object) return;

@@ -378,3 +378,135 @@ TEST(TypedVariables, VirtualSlotsAsCompiledCodeCallsThem) {
     EXPECT_EQ(other, copy->Address());
     Tsl$FreeUfo(reinterpret_cast<TslUfo*>(copy));
 }
+
+// A free-standing copy of a value, or a value taken from the decimal stack, compares
+// as a number of its kind, not as text ("10" sorts before "9" as text).
+TEST(TypedVariables, CopiesAndDecimalValuesKeepTheirKind) {
+    int32_t long10 = 10;
+    double real25 = 2.5;
+    unsigned char dec_5[2] = {0x00, 0x05};   // DECIMAL(3,0) 5
+    char string_ab[4] = {'A', 'B', ' ', ' '};
+    char cstring_ab[3] = "AB";
+    Owned l10(Tsl$Mem2Ufo(6, &long10, 4, 0, 0));
+    Owned r25(Tsl$Mem2Ufo(9, &real25, 8, 0, 0));
+    Owned d5(Tsl$Mem2Ufo(10, dec_5, 2, 0, 0));
+    Owned sab(Tsl$Mem2Ufo(18, string_ab, 4, 0, 0));
+    Owned cab(Tsl$Mem2Ufo(19, cstring_ab, 3, 0, 0));
+    Owned nine(Tsl$Long2Ufo(9));
+    Owned ten(Tsl$Long2Ufo(10));
+    Owned real10(Tsl$Real2Ufo(10.0));
+    Tsl$DPushLong(10);
+    Owned dstack10(Tsl$DStack2Ufo());
+    Owned copy_l10(Tsl$CloneUfo(l10, 0));
+    Owned copy_r25(Tsl$CloneUfo(r25, 0));
+    Owned copy_d5(Tsl$CloneUfo(d5, 0));
+    Owned copy_sab(Tsl$CloneUfo(sab, 0));
+    Owned copy_of_copy(Tsl$CloneUfo(copy_d5, 0));
+    struct Case {
+        const char* name;
+        TslUfo* a;
+        TslUfo* b;
+        int sign;
+    };
+    const Case cases[] = {
+        {"copy of LONG 10 vs 9", copy_l10, nine, 1},
+        {"copy of REAL 2.5 vs REAL 10", copy_r25, real10, -1},
+        {"copy of DECIMAL 5 vs 10", copy_d5, ten, -1},
+        {"copy of a copy of DECIMAL 5 vs 10", copy_of_copy, ten, -1},
+        {"copy of STRING AB vs CSTRING AB", copy_sab, cab, 0},
+        {"decimal-stack 10 vs 9", dstack10, nine, 1},
+        {"decimal-stack 10 vs DECIMAL 5", dstack10, d5, 1},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof *cases; ++i) {
+        const Case& k = cases[i];
+        ASSERT_NE(nullptr, k.a) << i << " " << k.name;
+        int result = Tsl$Ufodistinct(k.a, k.b);
+        EXPECT_EQ(k.sign, (result > 0) - (result < 0)) << i << " " << k.name << ": " << result;
+    }
+    EXPECT_EQ(10, Tsl$Ufo2Long(dstack10));
+    EXPECT_EQ(0, Tsl$IsUfoString(dstack10));
+    EXPECT_EQ(1, Tsl$IsUfoString(copy_sab));
+    EXPECT_DOUBLE_EQ(2.5, Tsl$Ufo2Real(copy_r25));
+}
+
+// Reference assignment only moves objects that refer to variables; a string reference
+// is made to refer to the source's text.
+TEST(TypedVariables, ReferenceAssignment) {
+    int32_t first = 1, second = 2;
+    Owned var(Tsl$Mem2Ufo(6, &first, 4, 0, 0));
+    Owned src(Tsl$Mem2Ufo(6, &second, 4, 0, 0));
+    Tsl$AssignRefUfo(var, src);
+    EXPECT_EQ(&second, Tsl$AddressUfo(var));
+    EXPECT_EQ(2, Tsl$Ufo2Long(var));
+
+    Owned value(Tsl$Long2Ufo(5));   // a free-standing value: nothing to point elsewhere
+    Tsl$AssignRefUfo(value, src);
+    Tsl$RefAssignAny(value, src);
+    EXPECT_EQ(5, Tsl$Ufo2Long(value));
+    Tsl$PushCString("text value");
+    Owned text_value(Tsl$Stack2Ufo());
+    char target[4] = {'w', 'x', 'y', 'z'};
+    Owned text_var(Tsl$Mem2Ufo(18, target, 4, 0, 0));
+    Tsl$AssignRefUfo(text_value, text_var);
+    Tsl$PushUfo(text_value);
+    EXPECT_EQ("text value", pop_text());
+
+    char hello[5] = {'h', 'e', 'l', 'l', 'o'};
+    char other[3] = {'a', 'b', 'c'};
+    TextDescriptor ref_a = {hello, 5};
+    TextDescriptor ref_b = {other, 3};
+    Owned ra(Tsl$Mem2Ufo(15, &ref_a, 0, 0, 0));
+    Owned rb(Tsl$Mem2Ufo(15, &ref_b, 0, 0, 0));
+    Tsl$AssignRefUfo(ra, rb);
+    EXPECT_EQ(other, ref_a.text);
+    EXPECT_EQ(3u, ref_a.length);
+    Tsl$PushUfo(ra);
+    EXPECT_EQ("abc", pop_text());
+}
+
+// Missing objects and out-of-range data end in a defined result, never a fault.
+TEST(TypedVariables, NullObjectsAndDamagedData) {
+    char blank[2] = {' ', ' '};
+    char ab[2] = {'A', 'B'};
+    Owned sb(Tsl$Mem2Ufo(18, blank, 2, 0, 0));
+    Owned sab(Tsl$Mem2Ufo(18, ab, 2, 0, 0));
+    struct Case {
+        const char* name;
+        TslUfo* a;
+        TslUfo* b;
+        int sign;
+    };
+    const Case cases[] = {
+        {"null vs blank", nullptr, sb, 0},
+        {"null vs AB", nullptr, sab, -1},
+        {"AB vs null", sab, nullptr, 1},
+        {"null vs null", nullptr, nullptr, 0},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof *cases; ++i) {
+        const Case& k = cases[i];
+        int plain = Tsl$Ufodistinct(k.a, k.b);
+        int folded = Tsl$Ufodistincti(k.a, k.b);
+        EXPECT_EQ(k.sign, (plain > 0) - (plain < 0)) << i << " " << k.name;
+        EXPECT_EQ(k.sign, (folded > 0) - (folded < 0)) << i << " " << k.name;
+    }
+    EXPECT_EQ(nullptr, Tsl$SelectUfo(nullptr, 1));
+    EXPECT_EQ(nullptr, Tsl$SelectUfo2(nullptr, 1, 2));
+    EXPECT_EQ(nullptr, Tsl$DesignateUfo(nullptr, 1));
+
+    // The lowest LONG divided by -1 wraps instead of trapping.
+    int32_t lowest = INT32_MIN, minus_one = -1;
+    Owned low(Tsl$Mem2Ufo(6, &lowest, 4, 0, 0));
+    Owned m1(Tsl$Mem2Ufo(6, &minus_one, 4, 0, 0));
+    reinterpret_cast<t60test::UfoSlots*>(low.object)->Divide(*reinterpret_cast<t60test::UfoSlots*>(m1.object));
+    EXPECT_EQ(INT32_MIN, lowest);
+
+    // A PSTRING whose length byte exceeds its size converts only its own bytes.
+    unsigned char memory[8] = {200, 0x82, 0x82, 0x82, 0x82, 0x82, 0x82, 0x82};
+    Owned p(Tsl$Mem2Ufo(20, memory, 4, 0, 0));
+    Tsl$CONVERTOEMTOANSI(p);
+    for (int i = 4; i < 8; ++i) EXPECT_EQ(0x82, memory[i]) << "to ANSI, byte " << i;
+    Tsl$CONVERTANSITOOEM(p);
+    for (int i = 4; i < 8; ++i) EXPECT_EQ(0x82, memory[i]) << "to OEM, byte " << i;
+    Tsl$PushUfo(p);
+    EXPECT_EQ(3u, pop_text().size());
+}

@@ -666,8 +666,15 @@ public:
     int Type() override { return element_->Type(); }
     int BaseType() override { return element_->BaseType(); }
     unsigned Max() override { return count_; }
-    // Whole-array operations act on every element in turn.
-    void Push() override { element_at(1)->Push(); }
+    // Whole-array operations act on every element in turn; an array of no elements
+    // pushes the empty string rather than the element variable it was made from.
+    void Push() override {
+        if (count_ == 0) {
+            Tsl$PushString(nullptr, 0);
+            return;
+        }
+        element_at(1)->Push();
+    }
     void Pop() override {
         DynStr text = pop_dynstr(thread_stack());
         for (unsigned i = 1; i <= count_; ++i) {

@@ -510,3 +510,37 @@ TEST(TypedVariables, NullObjectsAndDamagedData) {
     Tsl$PushUfo(p);
     EXPECT_EQ(3u, pop_text().size());
 }
+
+// Whole-array operations act on every element; elements are designated from 1.
+TEST(TypedVariables, ArraysActOnEveryElement) {
+    int32_t values[3] = {1, 2, 3};
+    Owned array(Tsl$ArrayOfUfo(Tsl$Mem2Ufo(6, values, 4, 0, 0), 3, 0));
+    ASSERT_NE(nullptr, array.object);
+    EXPECT_EQ(12, Tsl$SizeUfo(array));
+    {
+        Owned second(Tsl$DesignateUfo(array, 2));
+        ASSERT_NE(nullptr, second.object);
+        EXPECT_EQ(2, Tsl$Ufo2Long(second));
+        Tsl$AssignLong2Ufo(second, 20);
+    }
+    EXPECT_EQ(20, values[1]);
+    EXPECT_EQ(nullptr, Tsl$DesignateUfo(array, 0));
+    EXPECT_EQ(nullptr, Tsl$DesignateUfo(array, 4));
+    Tsl$PushUfo(array);   // the first element
+    EXPECT_EQ("1", pop_text());
+    Tsl$PushCString("7");
+    Tsl$Stack2UfoC(array);
+    for (int32_t v : values) EXPECT_EQ(7, v);
+    Tsl$ClearUfo(array, 0);
+    for (int32_t v : values) EXPECT_EQ(0, v);
+
+    // An array of no elements has nothing to push, designate or clear.
+    int32_t lone = 5;
+    Owned empty(Tsl$ArrayOfUfo(Tsl$Mem2Ufo(6, &lone, 4, 0, 0), 0, 0));
+    ASSERT_NE(nullptr, empty.object);
+    Tsl$PushUfo(empty);
+    EXPECT_EQ("", pop_text());
+    EXPECT_EQ(nullptr, Tsl$DesignateUfo(empty, 1));
+    Tsl$ClearUfo(empty, 0);
+    EXPECT_EQ(5, lone);
+}

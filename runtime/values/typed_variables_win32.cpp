@@ -738,11 +738,21 @@ private:
 
 class PictureUfo final : public VarUfo {
 public:
-    PictureUfo(const char* picture, void* address) : VarUfo(address, 0, 0), source_(picture) {
-        picture_.Init(picture);
+    // The picture text is copied: a program may build it in a variable that ends before
+    // the object does, and a clone compiles it again. Compiling reads no further than
+    // "@" and 255 characters once trailing blanks are gone, so that much is kept.
+    PictureUfo(const char* picture, void* address) : VarUfo(address, 0, 0), has_source_(picture != nullptr) {
+        size_t length = picture ? std::strlen(picture) : 0;
+        while (length && picture[length - 1] == ' ') --length;
+        if (length > sizeof source_ - 1) length = sizeof source_ - 1;
+        if (length) std::memcpy(source_, picture, length);
+        source_[length] = 0;
+        picture_.Init(has_source_ ? source_ : nullptr);
         size_ = static_cast<unsigned>(picture_.width());
     }
-    Ufo* AClone(char flag) override { return flag ? make_picture_ufo(source_, address_) : Ufo::AClone(flag); }
+    Ufo* AClone(char flag) override {
+        return flag ? make_picture_ufo(has_source_ ? source_ : nullptr, address_) : Ufo::AClone(flag);
+    }
     bool valid() const { return picture_.valid(); }
     int Type() override {
         switch (picture_.value_kind()) {
@@ -766,7 +776,8 @@ public:
     void Clear(char) override { picture_.StoreLong(address_, size_, 0); }
 
 private:
-    const char* source_;   // the program's picture text: it outlives the object
+    bool has_source_;
+    char source_[PicDesc::kMaxCells + 2];
     PicDesc picture_;
 };
 

@@ -290,6 +290,19 @@ TEST(TypedVariables, PictureVariablesFormatAndDeformat) {
     Owned other(Tsl$Mem2Ufo(6, &twelve, 4, 0, 0));
     EXPECT_LT(Tsl$Ufodistinct(other, amount), 0);
     EXPECT_EQ(nullptr, Tsl$PictureUfo("@Q9", shown));   // not a picture
+
+    // The object keeps its own picture: a clone made after the program's text is gone
+    // still sees "@N6.2". Trailing blanks, however many, do not count.
+    char built[8] = "@N6.2";
+    Owned from_buffer(Tsl$PictureUfo(built, shown));
+    std::memset(built, 'x', sizeof built - 1);
+    Owned clone(Tsl$CloneUfo(from_buffer, 1));
+    ASSERT_NE(nullptr, clone.object);
+    EXPECT_EQ(6, Tsl$SizeUfo(clone));
+    std::string padded = "@S3" + std::string(300, ' ');
+    Owned blanks(Tsl$PictureUfo(padded.c_str(), shown));
+    ASSERT_NE(nullptr, blanks.object);
+    EXPECT_EQ(3, Tsl$SizeUfo(blanks));
 }
 
 // Compiled code and other libraries call the objects through their virtual tables: the

@@ -102,12 +102,19 @@ void Ufo::Assign(const Ufo& source) {
     Pop();
 }
 
+namespace {
+// A text kind for comparisons and the null test: a text type, or a picture whose value
+// is text.
+bool holds_text(Ufo& u) {
+    int base = u.BaseType();
+    return is_text_type(base) || (base == kTypePicture && is_text_type(u.Type()));
+}
+}  // namespace
+
 int Ufo::Distincts(const Ufo& other) {
     Ufo& b = mutable_of(other);
     int ta = BaseType(), tb = b.BaseType();
-    bool text_a = is_text_type(ta) || (ta == kTypePicture && is_text_type(Type()));
-    bool text_b = is_text_type(tb) || (tb == kTypePicture && is_text_type(b.Type()));
-    if (text_a || text_b) {
+    if (holds_text(*this) || holds_text(b)) {
         Push();
         b.Push();
         return Tsl$StackCompare();
@@ -183,7 +190,7 @@ int Ufo::BaseType() { return Type(); }
 
 int Ufo::DistinctU(const Ufo& other) {
     Ufo& b = mutable_of(other);
-    if (is_text_type(BaseType()) && is_text_type(b.BaseType())) {
+    if (holds_text(*this) && holds_text(b)) {
         Push();
         text_to_upper_on_stack();
         b.Push();
@@ -195,7 +202,7 @@ int Ufo::DistinctU(const Ufo& other) {
 
 bool Ufo::Cleared() { return Null(); }
 bool Ufo::Null() {
-    if (is_text_type(BaseType()) || (BaseType() == kTypePicture && is_text_type(Type()))) {
+    if (holds_text(*this)) {
         Push();
         return Tsl$StackCompareN() == 0;
     }

@@ -303,6 +303,15 @@ TEST(TypedVariables, PictureVariablesFormatAndDeformat) {
     Owned blanks(Tsl$PictureUfo(padded.c_str(), shown));
     ASSERT_NE(nullptr, blanks.object);
     EXPECT_EQ(3, Tsl$SizeUfo(blanks));
+
+    // A picture whose value is text compares as text, without case when asked.
+    char word[5] = {'a', 'b', 'c', ' ', ' '};
+    char upper[3] = {'A', 'B', 'C'};
+    Owned text_picture(Tsl$PictureUfo("@S5", word));
+    Owned plain(Tsl$Mem2Ufo(18, upper, 3, 0, 0));
+    EXPECT_EQ(0, Tsl$Ufodistincti(text_picture, plain));
+    EXPECT_EQ(0, Tsl$Ufodistincti(plain, text_picture));
+    EXPECT_NE(0, Tsl$Ufodistinct(text_picture, plain));
 }
 
 // Compiled code and other libraries call the objects through their virtual tables: the

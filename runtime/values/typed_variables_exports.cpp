@@ -29,8 +29,10 @@ Ufo* field_element(char* base, const GroupField& field) {
 
 extern "C" {
 
+// A negative size is taken as 0: as an unsigned size it would let the object read and
+// write far past the variable.
 TslUfo* T60_CALL Tsl$Mem2Ufo(int type, void* address, int size, int places, int flags) {
-    Ufo* object = make_ufo(type, address, static_cast<unsigned>(size), places, flags);
+    Ufo* object = make_ufo(type, address, size > 0 ? static_cast<unsigned>(size) : 0, places, flags);
     if (!object) Tsl$rterr(501, "Make UFO Error");
     return as_handle(object);
 }

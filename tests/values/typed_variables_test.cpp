@@ -531,6 +531,17 @@ TEST(TypedVariables, NullObjectsAndDamagedData) {
     for (int i = 4; i < 8; ++i) EXPECT_EQ(0x82, memory[i]) << "to OEM, byte " << i;
     Tsl$PushUfo(p);
     EXPECT_EQ(3u, pop_text().size());
+
+    // A negative size makes an empty variable, which neither reads nor writes memory.
+    char guarded[4] = {'k', 'e', 'e', 'p'};
+    Owned negative(Tsl$Mem2Ufo(18, guarded, -1, 0, 0));
+    ASSERT_NE(nullptr, negative.object);
+    EXPECT_EQ(0, Tsl$SizeUfo(negative));
+    Tsl$PushCString("overwritten");
+    Tsl$Stack2UfoC(negative);
+    EXPECT_EQ(0, std::memcmp(guarded, "keep", 4));
+    Tsl$PushUfo(negative);
+    EXPECT_EQ("", pop_text());
 }
 
 // Whole-array operations act on every element; elements are designated from 1.

@@ -21,6 +21,16 @@ struct Owned {
     operator TslUfo*() const { return object; }
 };
 
+// A row of a comparison table: a compared with b gives the sign.
+struct Comparison {
+    const char* name;
+    TslUfo* a;
+    TslUfo* b;
+    int sign;
+};
+
+int sign_of(int result) { return (result > 0) - (result < 0); }
+
 }  // namespace
 
 TEST(TypedVariables, ComparisonsAcrossTypes) {
@@ -40,13 +50,7 @@ TEST(TypedVariables, ComparisonsAcrossTypes) {
     Owned lo(Tsl$Mem2Ufo(18, lower, 3, 0, 0));
     Owned up(Tsl$Mem2Ufo(18, upper, 3, 0, 0));
     Owned d(Tsl$Mem2Ufo(10, dec_5, 2, 0, 0));
-    struct Case {
-        const char* name;
-        TslUfo* a;
-        TslUfo* b;
-        int sign;
-    };
-    const Case cases[] = {
+    const Comparison cases[] = {
         {"STRING AB vs CSTRING AB", s, c, 0},
         {"LONG 5 vs REAL one bit above", l, r, 0},
         {"REAL one bit above vs LONG 5", r, l, 0},
@@ -55,10 +59,7 @@ TEST(TypedVariables, ComparisonsAcrossTypes) {
         {"DECIMAL 5 vs LONG 5", d, l, 0},
         {"REAL 6 vs DECIMAL 5", r6, d, 1},
     };
-    for (const Case& k : cases) {
-        int result = Tsl$Ufodistinct(k.a, k.b);
-        EXPECT_EQ(k.sign, (result > 0) - (result < 0)) << k.name;
-    }
+    for (const Comparison& k : cases) EXPECT_EQ(k.sign, sign_of(Tsl$Ufodistinct(k.a, k.b))) << k.name;
     EXPECT_EQ(0, Tsl$Ufodistincti(lo, up));
     EXPECT_EQ(0, Tsl$realdistinct(5.0, almost5));
     EXPECT_EQ(1, Tsl$UfoRealDiff(r6, 5.0));
@@ -424,13 +425,7 @@ TEST(TypedVariables, CopiesAndDecimalValuesKeepTheirKind) {
     Owned copy_d5(Tsl$CloneUfo(d5, 0));
     Owned copy_sab(Tsl$CloneUfo(sab, 0));
     Owned copy_of_copy(Tsl$CloneUfo(copy_d5, 0));
-    struct Case {
-        const char* name;
-        TslUfo* a;
-        TslUfo* b;
-        int sign;
-    };
-    const Case cases[] = {
+    const Comparison cases[] = {
         {"copy of LONG 10 vs 9", copy_l10, nine, 1},
         {"copy of REAL 2.5 vs REAL 10", copy_r25, real10, -1},
         {"copy of DECIMAL 5 vs 10", copy_d5, ten, -1},
@@ -440,10 +435,9 @@ TEST(TypedVariables, CopiesAndDecimalValuesKeepTheirKind) {
         {"decimal-stack 10 vs DECIMAL 5", dstack10, d5, 1},
     };
     for (size_t i = 0; i < sizeof cases / sizeof *cases; ++i) {
-        const Case& k = cases[i];
+        const Comparison& k = cases[i];
         ASSERT_NE(nullptr, k.a) << i << " " << k.name;
-        int result = Tsl$Ufodistinct(k.a, k.b);
-        EXPECT_EQ(k.sign, (result > 0) - (result < 0)) << i << " " << k.name << ": " << result;
+        EXPECT_EQ(k.sign, sign_of(Tsl$Ufodistinct(k.a, k.b))) << i << " " << k.name;
     }
     EXPECT_EQ(10, Tsl$Ufo2Long(dstack10));
     EXPECT_EQ(0, Tsl$IsUfoString(dstack10));
@@ -492,24 +486,16 @@ TEST(TypedVariables, NullObjectsAndDamagedData) {
     char ab[2] = {'A', 'B'};
     Owned sb(Tsl$Mem2Ufo(18, blank, 2, 0, 0));
     Owned sab(Tsl$Mem2Ufo(18, ab, 2, 0, 0));
-    struct Case {
-        const char* name;
-        TslUfo* a;
-        TslUfo* b;
-        int sign;
-    };
-    const Case cases[] = {
+    const Comparison cases[] = {
         {"null vs blank", nullptr, sb, 0},
         {"null vs AB", nullptr, sab, -1},
         {"AB vs null", sab, nullptr, 1},
         {"null vs null", nullptr, nullptr, 0},
     };
     for (size_t i = 0; i < sizeof cases / sizeof *cases; ++i) {
-        const Case& k = cases[i];
-        int plain = Tsl$Ufodistinct(k.a, k.b);
-        int folded = Tsl$Ufodistincti(k.a, k.b);
-        EXPECT_EQ(k.sign, (plain > 0) - (plain < 0)) << i << " " << k.name;
-        EXPECT_EQ(k.sign, (folded > 0) - (folded < 0)) << i << " " << k.name;
+        const Comparison& k = cases[i];
+        EXPECT_EQ(k.sign, sign_of(Tsl$Ufodistinct(k.a, k.b))) << i << " " << k.name;
+        EXPECT_EQ(k.sign, sign_of(Tsl$Ufodistincti(k.a, k.b))) << i << " " << k.name;
     }
     EXPECT_EQ(nullptr, Tsl$SelectUfo(nullptr, 1));
     EXPECT_EQ(nullptr, Tsl$SelectUfo2(nullptr, 1, 2));

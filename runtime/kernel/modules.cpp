@@ -245,17 +245,16 @@ extern "C" void* T60_CALL THR$GetInstance(void* address, void* template_start) {
     int slot = reinterpret_cast<const TemplateHeader*>(start)->slot;
     if (__builtin_expect(!module_initialised(context, slot), 0)) {
         DWORD saved_error = GetLastError();
-        set_bit(context, slot);
-        InterlockedIncrement(&context->references);
-        context->instances[slot] = allocate_instance(record);
-        if (!context->instances[slot]) {
-            // Left unmarked, so that a later access tries again rather than finding the
-            // bit set over a missing instance.
-            clear_bit(context, slot);
-            InterlockedDecrement(&context->references);
+        // Marked only once the instance exists: a failed allocation leaves the module
+        // unmarked, so that a later access tries again.
+        auto* instance = allocate_instance(record);
+        if (!instance) {
             SetLastError(saved_error);
             return address;
         }
+        set_bit(context, slot);
+        InterlockedIncrement(&context->references);
+        context->instances[slot] = instance;
         init_walk(record, kWalkThread | kWalkThreadPre);
         SetLastError(saved_error);
     }

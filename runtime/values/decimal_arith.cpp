@@ -4,8 +4,14 @@
 // division turn the words in use into base-10^8 limbs, work on those with fixed arrays
 // (no allocation), and turn the result back; powers of ten take a shift instead. The
 // 64-bit build has faster forms for operands of up to 32 digits (T60_DEC_WIDE): a
-// vector multiplication of base-10^4 limbs, and a division sixteen digits a step.
+// vector multiplication of base-10^4 limbs (decimal_product.h; on processors with AVX2
+// dec_mul goes to decimal_multiply_avx2.cpp instead), and a division sixteen digits a
+// step.
 #include "values/decimal_arith.h"
+
+#include <atomic>
+
+#include "values/decimal_product.h"
 #include "values/decimal_words.h"
 
 namespace t60 {
@@ -146,61 +152,18 @@ inline void mul_4x4(const uint32_t* la, const uint32_t* lb, uint32_t* z) {
 }
 
 #if T60_DEC_WIDE
-// Sets sign, low, high and kind of e from mask, whose bit i is set when digit i is not
-// 0 (mask is not 0).
-inline void finish_from_mask(DecimalEntry& e, int sign, uint64_t mask) {
-    int bottom = __builtin_ctzll(mask), top = 63 - __builtin_clzll(mask);
-    e.kind = (top == bottom && e.digits[top] == 1) ? static_cast<int8_t>(top - kDecUnits) : kDecGeneral;
-    e.sign = static_cast<int8_t>(sign);
-    e.low = static_cast<uint8_t>(bottom < kDecUnits ? bottom : kDecUnits);
-    e.high = static_cast<uint8_t>(top > kDecUnits ? top : kDecUnits);
-}
-
-// The 32 digits of words w .. w+3 of e as eight base-10^4 limbs in 16-bit lanes.
-inline __m128i quads_of(const DecimalEntry& e, int w) {
-    const __m128i k246 = _mm_set1_epi16(246), k100 = _mm_set1_epi32(0x00640001);
-    __m128i lo = load_pair(e, w), hi = load_pair(e, w + 2);
-    lo = _mm_madd_epi16(_mm_sub_epi16(lo, _mm_mullo_epi16(_mm_srli_epi16(lo, 8), k246)), k100);
-    hi = _mm_madd_epi16(_mm_sub_epi16(hi, _mm_mullo_epi16(_mm_srli_epi16(hi, 8), k246)), k100);
-    return _mm_packs_epi32(lo, hi);
-}
-
 // a := a * b when a's digits lie in words sa .. sa+3 and b's in sb .. sb+3 with
 // sa + sb = 4, so that the product (at most 64 digits) has its limb k at word k: it
 // is exact, needs no rounding and cannot overflow. Returns false, a untouched, in the
 // rare case that the carries below do not settle in one pass.
 //
-// The operands become eight base-10^4 limbs each (16-bit lanes) and the 64 products
-// are summed into 16 columns (each below 8 * 10^8) with pmaddwd: a register holding
-// the limb pair (x_i, x_i+1) in every 32-bit lane, against one holding the pairs
-// (y_m, y_m-1), gives x_i*y_m + x_i+1*y_m-1 for the column i+m in lane m. Column pairs
-// then become base-10^8 columns, whose carries are settled once (see below); a limb
-// that still reaches 10^8 is rare and left to the general multiplication.
+// The operands become eight base-10^4 limbs each and their product sixteen base-10^4
+// columns (product_columns); column pairs then become base-10^8 columns, whose carries
+// are settled once (see below); a limb that still reaches 10^8 is rare and left to the
+// general multiplication.
 bool mul_words(DecimalEntry& a, int sa, const DecimalEntry& b, int sb, int sign) {
-    const __m128i x = quads_of(a, sa), y = quads_of(b, sb);
-    const __m128i yp = _mm_slli_si128(y, 2);                        // lane m: y_m-1
-    const __m128i b0 = _mm_unpacklo_epi16(y, yp), b1 = _mm_unpackhi_epi16(y, yp);
-    const __m128i b2 = _mm_slli_si128(_mm_srli_si128(y, 14), 2);    // (0, y7): column 8
-    const __m128i x01 = _mm_shuffle_epi32(x, 0x00), x23 = _mm_shuffle_epi32(x, 0x55);
-    const __m128i x45 = _mm_shuffle_epi32(x, 0xAA), x67 = _mm_shuffle_epi32(x, 0xFF);
-    // Columns 0-3, 4-7, 8-11, 12-15 from the pairs at x0 and x4; those from x2 and x6
-    // start two columns higher and are moved into place.
     __m128i col[4];
-    col[0] = _mm_madd_epi16(x01, b0);
-    col[1] = _mm_add_epi32(_mm_madd_epi16(x01, b1), _mm_madd_epi16(x45, b0));
-    col[2] = _mm_add_epi32(_mm_madd_epi16(x01, b2), _mm_madd_epi16(x45, b1));
-    col[3] = _mm_madd_epi16(x45, b2);
-    const __m128i g0 = _mm_madd_epi16(x23, b0);
-    const __m128i g1 = _mm_add_epi32(_mm_madd_epi16(x23, b1), _mm_madd_epi16(x67, b0));
-    const __m128i g2 = _mm_add_epi32(_mm_madd_epi16(x23, b2), _mm_madd_epi16(x67, b1));
-    const __m128i g3 = _mm_madd_epi16(x67, b2);
-    auto high_low = [](__m128i p, __m128i q) {   // the upper half of p, the lower of q
-        return _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(p), _mm_castsi128_pd(q), 1));
-    };
-    col[0] = _mm_add_epi32(col[0], _mm_slli_si128(g0, 8));
-    col[1] = _mm_add_epi32(col[1], high_low(g0, g1));
-    col[2] = _mm_add_epi32(col[2], high_low(g1, g2));
-    col[3] = _mm_add_epi32(col[3], high_low(g2, g3));
+    product_columns(quads_of(a, sa), quads_of(b, sb), col);
     // T_j = s_2j + 10^4 s_2j+1 (below 2^43) for j = 0..7, then split into a limb below
     // 10^8 and a carry c_j = T_j / 10^8 (below 10^5); word j gets its limb plus c_j-1
     // (c_7 is 0: the product has at most 64 digits). This runs on the integer side,
@@ -239,10 +202,8 @@ void mul_general(DecimalEntry& a, const DecimalEntry& b, int sign) {
     int a0 = word_low(a), a1 = word_high(a), b0 = word_low(b), b1 = word_high(b);
 #if T60_DEC_WIDE
     {
-        // Start words sa and sb = 4 - sa with a's digits in words sa .. sa+3 and b's in
-        // sb .. sb+3 (sa <= a0, sa+3 >= a1, and so for b): the lowest candidate is tried.
-        int sa = imax(imax(a1 - 3, 4 - b0), 0);
-        if (sa <= a0 && sa <= 4 && sa <= 7 - b1 && mul_words(a, sa, b, 4 - sa, sign)) return;
+        int sa = product_start(a, b);
+        if (sa >= 0 && mul_words(a, sa, b, 4 - sa, sign)) return;
     }
 #endif
     // Product limb k (weight 10^(8k-64)) is result limb k-4; limb[] is indexed by k.
@@ -451,18 +412,19 @@ inline u128 value_of(const DecimalEntry& e, int w) {
     return u128{hi} * kChunkBase + lo;
 }
 
-// The quotient's 16-digit chunks 0 .. n-1 into words 0 .. 2n-1 of a (the words above
-// are cleared), and sign, low, high and kind set. The chunks are not all 0.
-inline void put_chunks(DecimalEntry& a, const uint64_t* chunk, int n, int sign) {
+// The quotient's four 16-digit chunks (not all 0) into words 0 .. 7 of a, and sign,
+// low, high and kind set.
+inline void put_chunks(DecimalEntry& a, const uint64_t* chunk, int sign) {
     uint64_t mask = 0;
     __m128i* out = reinterpret_cast<__m128i*>(a.digits);
-    for (int i = 0; i < kWords / 2; ++i) {
-        __m128i d = _mm_setzero_si128();
-        if (i < n) {
-            d = digits_of_value16(chunk[i]);
-            mask |= nonzero_bytes(d) << (16 * i);
+    for (int h = 0; h < kWords / 4; ++h) {
+        __m128i d0 = _mm_setzero_si128(), d1 = d0;
+        if ((chunk[2 * h] | chunk[2 * h + 1]) != 0) {
+            digits_of_chunks(chunk[2 * h], chunk[2 * h + 1], d0, d1);
+            mask |= (nonzero_bytes(d0) | nonzero_bytes(d1) << 16) << (32 * h);
         }
-        _mm_storeu_si128(out + i, d);
+        _mm_storeu_si128(out + 2 * h, d0);
+        _mm_storeu_si128(out + 2 * h + 1, d1);
     }
     finish_from_mask(a, sign, mask);
 }
@@ -503,12 +465,17 @@ bool div_chunks(DecimalEntry& a, const DecimalEntry& b, int sign) {
     const u128 v = value_of(b, sb);
     const int top_pair = (qtop >> 3) | 1;   // the odd limb of the pair holding qtop
     u128 r = value_of(a, top_pair + 1 + off);
-    uint64_t chunk[5] = {};
+    // Chunk k comes from the step at p = 2k+1; the steps are unrolled, so that every
+    // chunk has a constant index and stays in a register on its way to put_chunks.
+    uint64_t chunk[kWords / 2] = {};
     if ((v >> 64) == 0) {
         uint64_t d = static_cast<uint64_t>(v), rest = static_cast<uint64_t>(r);
-        for (int p = top_pair; p > 0; p -= 2) {
+#pragma GCC unroll 4
+        for (int k = kWords / 2 - 1; k >= 0; --k) {
+            const int p = 2 * k + 1;
+            if (p > top_pair) continue;
             uint64_t next = p + off < a0 ? 0 : chunk_of(a, p - 1 + off);
-            chunk[p >> 1] = divide_wide(u128{rest} * kChunkBase + next, d, rest);
+            chunk[k] = divide_wide(u128{rest} * kChunkBase + next, d, rest);
         }
         r = rest;
     } else {
@@ -517,7 +484,10 @@ bool div_chunks(DecimalEntry& a, const DecimalEntry& b, int sign) {
         // reciprocal = 10^16 * 2^73 / vtop, between 2^62 and 2^64 (10^16 * 2^9 < 2^63)
         uint64_t unused;
         const uint64_t reciprocal = divide_wide(u128{kChunkBase << 9} << 64, vtop, unused);
-        for (int p = top_pair; p > 0; p -= 2) {
+#pragma GCC unroll 4
+        for (int k = kWords / 2 - 1; k >= 0; --k) {
+            const int p = 2 * k + 1;
+            if (p > top_pair) continue;
             uint64_t next = p + off < a0 ? 0 : chunk_of(a, p - 1 + off);
             uint64_t q = static_cast<uint64_t>((u128{static_cast<uint64_t>(r >> shift)} * reciprocal) >> 73);
             u128 t = r * kChunkBase + next - u128{q} * v;
@@ -528,17 +498,20 @@ bool div_chunks(DecimalEntry& a, const DecimalEntry& b, int sign) {
                 t -= v;
                 ++q;
             }
-            chunk[p >> 1] = q;
+            chunk[k] = q;
             r = t;
         }
     }
-    int used = (top_pair >> 1) + 1;
     if (r >= v - r) {   // the rest is at least half the divisor: round up
-        int i = 0;
-        while (++chunk[i] == kChunkBase) chunk[i++] = 0;
-        if (i == used) ++used;   // a carry into a new chunk (never beyond word 7)
+        ++chunk[0];
+#pragma GCC unroll 3
+        for (int k = 0; k < kWords / 2 - 1; ++k) {   // a carry never goes beyond chunk 3
+            if (chunk[k] != kChunkBase) break;
+            chunk[k] = 0;
+            ++chunk[k + 1];
+        }
     }
-    put_chunks(a, chunk, used, sign);
+    put_chunks(a, chunk, sign);
     return true;
 }
 #endif
@@ -660,7 +633,43 @@ void dec_add(DecimalEntry& a, const DecimalEntry& b, bool subtract) {
     dec_finish(a, sign, lo, hi);
 }
 
-void dec_mul(DecimalEntry& a, const DecimalEntry& b) {
+#if T60_DEC_WIDE
+namespace {
+
+using MulFunction = void (*)(DecimalEntry&, const DecimalEntry&);
+
+bool avx2_available() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+
+void mul_first_call(DecimalEntry& a, const DecimalEntry& b);
+
+// The multiplication for this processor, chosen at the first call.
+std::atomic<MulFunction> g_mul{mul_first_call};
+
+void mul_first_call(DecimalEntry& a, const DecimalEntry& b) {
+    MulFunction chosen = avx2_available() ? dec_mul_avx2 : dec_mul_portable;
+    g_mul.store(chosen, std::memory_order_relaxed);
+    chosen(a, b);
+}
+
+}  // namespace
+
+bool dec_use_avx2(bool on) {
+    on = on && avx2_available();
+    g_mul.store(on ? dec_mul_avx2 : dec_mul_portable, std::memory_order_relaxed);
+    return on;
+}
+
+void dec_mul(DecimalEntry& a, const DecimalEntry& b) { g_mul.load(std::memory_order_relaxed)(a, b); }
+#else
+bool dec_use_avx2(bool) { return false; }
+
+void dec_mul(DecimalEntry& a, const DecimalEntry& b) { dec_mul_portable(a, b); }
+#endif
+
+void dec_mul_portable(DecimalEntry& a, const DecimalEntry& b) {
     if (a.sign == 0 || b.sign == 0) {
         dec_set_zero(a);
         return;

@@ -101,12 +101,20 @@ inline uint64_t word_at(const DecimalEntry& e, int w) {
 }
 
 #if T60_DEC_SSE2
-// Sixteen digit bytes (lowest index lowest) as two limbs in the 64-bit lanes, in three
-// steps of the same kind as to_limb done in every lane at once.
+// Sixteen digit bytes (lowest index lowest) as four base-10^4 groups in the 32-bit
+// lanes. Per lane, digits d0..d3 are the 16-bit lanes d0 + 256 d1 and d2 + 256 d3;
+// their low and high bytes are weighted (1, 100) and (10, 1000) apart, which keeps the
+// chain at one multiplication.
+inline __m128i groups_of_digits(__m128i v) {
+    const __m128i low = _mm_and_si128(v, _mm_set1_epi16(0x00FF)), high = _mm_srli_epi16(v, 8);
+    return _mm_add_epi32(_mm_madd_epi16(low, _mm_set1_epi32(0x00640001)),
+                         _mm_madd_epi16(high, _mm_set1_epi32(0x03E8000A)));
+}
+
+// Sixteen digit bytes (lowest index lowest) as two limbs in the 64-bit lanes: the
+// groups joined pairwise.
 inline __m128i limbs_of_digits(__m128i v) {
-    // 16-bit lanes b0 + 256*b1 become b0 + 10*b1.
-    v = _mm_sub_epi16(v, _mm_mullo_epi16(_mm_srli_epi16(v, 8), _mm_set1_epi16(246)));
-    v = _mm_madd_epi16(v, _mm_set1_epi32(0x00640001));   // 32-bit lanes x0 + 100*x1
+    v = groups_of_digits(v);
     return _mm_add_epi64(_mm_and_si128(v, _mm_set1_epi64x(0xFFFFFFFF)),
                          _mm_mul_epu32(_mm_srli_epi64(v, 32), _mm_set1_epi32(10000)));
 }
@@ -153,9 +161,9 @@ inline uint64_t to_value16(uint64_t lo, uint64_t hi) {
     return static_cast<uint64_t>(_mm_cvtsi128_si64(v));
 }
 
-// Words w and w+1 of e in one register. An entry is written by 16-byte stores (a copy,
-// or the conversions below), and a load that straddles two of them must wait until both
-// have completed; so an odd pair is read as two words, kept apart from each other so
+// Words w and w+1 of e in one register. An entry is written by 16- or 32-byte stores
+// at 16-byte offsets (a copy, or the conversions below), and a load that straddles two
+// of them must wait until both have completed; so an odd pair is read as two words, kept apart from each other so
 // that the compiler does not join them into one straddling load.
 inline __m128i load_pair(const DecimalEntry& e, int w) {
     if ((w & 1) == 0) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(e.digits + 8 * w));
@@ -168,10 +176,7 @@ inline __m128i load_pair(const DecimalEntry& e, int w) {
 // w, w+1 and hi from w+2, w+3. After the first step the two halves share a register:
 // four 4-digit lanes per half are packed into one register and joined pairwise.
 inline void to_values32(const DecimalEntry& e, int w, uint64_t& lo, uint64_t& hi) {
-    const __m128i k246 = _mm_set1_epi16(246), k100 = _mm_set1_epi32(0x00640001);
-    __m128i a = load_pair(e, w), b = load_pair(e, w + 2);
-    a = _mm_madd_epi16(_mm_sub_epi16(a, _mm_mullo_epi16(_mm_srli_epi16(a, 8), k246)), k100);
-    b = _mm_madd_epi16(_mm_sub_epi16(b, _mm_mullo_epi16(_mm_srli_epi16(b, 8), k246)), k100);
+    const __m128i a = groups_of_digits(load_pair(e, w)), b = groups_of_digits(load_pair(e, w + 2));
     // 16-bit lanes below 10^4, joined as y0 + 10^4*y1 into 32-bit lanes below 10^8.
     __m128i v = _mm_madd_epi16(_mm_packs_epi32(a, b), _mm_set1_epi32(0x27100001));
     v = _mm_add_epi64(_mm_and_si128(v, _mm_set1_epi64x(0xFFFFFFFF)),
@@ -180,10 +185,45 @@ inline void to_values32(const DecimalEntry& e, int w, uint64_t& lo, uint64_t& hi
     hi = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
 }
 
-// c (below 10^16) as sixteen digit bytes.
-inline __m128i digits_of_value16(uint64_t c) {
-    uint64_t hi = c / kLimbBase;
-    return digits_of_limbs(_mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(c - hi * kLimbBase)));
+// Eight base-10^4 groups y (16-bit lanes, each below 10^4) as their digits: the four
+// digits of group i in bytes 4i .. 4i+3 of first (i = 0..3) and second (i = 4..7). The
+// quotients y/10, y/100 and y/1000 are taken side by side, by multiplying with
+// reciprocals that are exact below 10^4, and the digit pairs are
+// d0 + 256 d1 = y + 246 q1 - 2560 q2 and d2 + 256 d3 = q2 + 246 q3.
+inline void digits_of_groups(__m128i y, __m128i& first, __m128i& second) {
+    const __m128i q1 = _mm_mulhi_epu16(y, _mm_set1_epi16(6554));
+    const __m128i q2 = _mm_srli_epi16(_mm_mulhi_epu16(y, _mm_set1_epi16(5243)), 3);
+    const __m128i q3 = _mm_srli_epi16(_mm_mulhi_epu16(y, _mm_set1_epi16(8389)), 7);
+    const __m128i k246 = _mm_set1_epi16(246);
+    const __m128i low = _mm_sub_epi16(_mm_add_epi16(y, _mm_mullo_epi16(q1, k246)),
+                                      _mm_mullo_epi16(q2, _mm_set1_epi16(2560)));
+    const __m128i high = _mm_add_epi16(q2, _mm_mullo_epi16(q3, k246));
+    first = _mm_unpacklo_epi16(low, high);
+    second = _mm_unpackhi_epi16(low, high);
+}
+
+// c0 and c1 (each below 10^16) as sixteen digit bytes each: each chunk is split into
+// two limbs below 10^8 here, and those into base-10^4 groups in the vector unit, as
+// v + q * (2^32 - 10^4) with q = v * 3518437209 >> 45 = v / 10^4 in every 64-bit lane.
+inline void digits_of_chunks(uint64_t c0, uint64_t c1, __m128i& d0, __m128i& d1) {
+    const uint64_t h0 = c0 / kLimbBase, h1 = c1 / kLimbBase;
+    const __m128i reciprocal = _mm_set1_epi32(static_cast<int>(3518437209u));
+    const __m128i merge = _mm_set1_epi32(static_cast<int>(0xFFFFD8F0u));
+    __m128i x0 = _mm_set_epi64x(static_cast<long long>(h0), static_cast<long long>(c0 - h0 * kLimbBase));
+    __m128i x1 = _mm_set_epi64x(static_cast<long long>(h1), static_cast<long long>(c1 - h1 * kLimbBase));
+    x0 = _mm_add_epi64(x0, _mm_mul_epu32(_mm_srli_epi64(_mm_mul_epu32(x0, reciprocal), 45), merge));
+    x1 = _mm_add_epi64(x1, _mm_mul_epu32(_mm_srli_epi64(_mm_mul_epu32(x1, reciprocal), 45), merge));
+    digits_of_groups(_mm_packs_epi32(x0, x1), d0, d1);
+}
+
+// Sets sign, low, high and kind of e from mask, whose bit i is set when digit i is not
+// 0 (mask is not 0).
+inline void finish_from_mask(DecimalEntry& e, int sign, uint64_t mask) {
+    int bottom = __builtin_ctzll(mask), top = 63 - __builtin_clzll(mask);
+    e.kind = (top == bottom && e.digits[top] == 1) ? static_cast<int8_t>(top - kDecUnits) : kDecGeneral;
+    e.sign = static_cast<int8_t>(sign);
+    e.low = static_cast<uint8_t>(bottom < kDecUnits ? bottom : kDecUnits);
+    e.high = static_cast<uint8_t>(top > kDecUnits ? top : kDecUnits);
 }
 
 // Bit i set for each non-zero byte i of x.

@@ -94,13 +94,18 @@ TEST(DecimalWords, WideConversionsRoundTrip) {
     std::mt19937_64 rng(11);
     for (int i = 0; i < 20000; ++i) {
         uint64_t c = i < 6 ? edges[i] : rng() % 10000000000000000ull;
-        __m128i d = decw::digits_of_value16(c);
+        uint64_t other = i < 6 ? edges[5 - i] : rng() % 10000000000000000ull;
+        __m128i d, d_other;
+        decw::digits_of_chunks(c, other, d, d_other);
         DecimalEntry e{};
         int w = i % 7;   // words w, w+1
         _mm_storeu_si128(reinterpret_cast<__m128i*>(e.digits + 8 * w), d);
         uint64_t rest = c;
         for (int j = 0; j < 16; ++j, rest /= 10)
             ASSERT_EQ(e.digits[8 * w + j], rest % 10) << "value " << c << " digit " << j;
+        uint8_t other_digits[16];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(other_digits), d_other);
+        for (int j = 0; j < 16; ++j, other /= 10) ASSERT_EQ(other_digits[j], other % 10) << "second chunk, digit " << j;
         ASSERT_EQ(decw::to_value16(decw::load(e, w), decw::load(e, w + 1)), c) << c;
         if (w <= 4) {
             uint64_t lo, hi;
@@ -305,30 +310,91 @@ TEST(DecimalArith, LimitsAndShortcuts) {
         {"5", 'r', "10000000000000000000000000000000", "0"},
         {"99999999999999999999999999999999", 'r', "10000000000000000000000000000000", "OVF"},
     };
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const ArithCase& c = cases[i];
-        DecimalEntry a = dec(c.a), b = dec(c.b);
-        switch (c.op) {
-        case '+': dec_add(a, b); break;
-        case '-': dec_add(a, b, true); break;
-        case '*': dec_mul(a, b); break;
-        case '/': dec_div(a, b); break;
-        case 'r': dec_round_unit(a, b); break;
+    dectest::for_each_multiply_form([&] {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const ArithCase& c = cases[i];
+            DecimalEntry a = dec(c.a), b = dec(c.b);
+            switch (c.op) {
+            case '+': dec_add(a, b); break;
+            case '-': dec_add(a, b, true); break;
+            case '*': dec_mul(a, b); break;
+            case '/': dec_div(a, b); break;
+            case 'r': dec_round_unit(a, b); break;
+            }
+            EXPECT_EQ(text_of(a), c.expected) << "row " << i << ": " << c.a << " " << c.op << " " << c.b;
+            EXPECT_EQ(invariant_fault(a), "") << "row " << i;
         }
-        EXPECT_EQ(text_of(a), c.expected) << "row " << i << ": " << c.a << " " << c.op << " " << c.b;
-        EXPECT_EQ(invariant_fault(a), "") << "row " << i;
+    });
+}
+
+// Entries of random digits (mostly uniform, some runs of 9s and 0s, so that column
+// sums land on and next to multiples of 10^8 and carries ripple) placed anywhere, and
+// placed so that the product of words applies: the forms of the multiplication must
+// leave the same 68 bytes, and those must be a clean entry.
+TEST(DecimalArith, MultiplicationFormsAgree) {
+    if (!dec_use_avx2(true)) {
+        GTEST_SKIP() << "this build or processor has one form only";
     }
+    std::mt19937_64 rng(20261212);
+    auto random_entry = [&](int lowest, int count) {
+        DecimalEntry raw{};
+        const int style = static_cast<int>(rng() % 4);   // uniform, nines, zeros and nines, ones
+        for (int i = lowest; i < lowest + count && i < kDecDigits; ++i) {
+            uint64_t r = rng() % 10;
+            raw.digits[i] = static_cast<uint8_t>(style == 0 ? r : style == 1 ? (r < 8 ? 9 : r)
+                                                 : style == 2 ? (r < 5 ? 0 : 9) : (r < 7 ? 0 : 1));
+        }
+        raw.sign = static_cast<int8_t>(rng() % 2 ? 1 : -1);
+        raw.low = static_cast<uint8_t>(lowest < kDecUnits ? lowest : kDecUnits);
+        raw.high = static_cast<uint8_t>(lowest + count - 1 > kDecUnits ? lowest + count - 1 : kDecUnits);
+        DecimalEntry e;
+        dec_import(e, raw);
+        return e;
+    };
+    int differences = 0;
+    for (int n = 0; n < 400000; ++n) {
+        DecimalEntry a, b;
+        if (n % 2) {
+            // in words sa .. sa+3 and 4-sa .. 7-sa
+            const int sa = static_cast<int>(rng() % 5), la = 1 + static_cast<int>(rng() % 32);
+            const int lb = 1 + static_cast<int>(rng() % 32);
+            a = random_entry(8 * sa + static_cast<int>(rng() % (33 - la)), la);
+            b = random_entry(8 * (4 - sa) + static_cast<int>(rng() % (33 - lb)), lb);
+        } else {
+            const int la = 1 + static_cast<int>(rng() % 40), lb = 1 + static_cast<int>(rng() % 40);
+            a = random_entry(static_cast<int>(rng() % (65 - la)), la);
+            b = random_entry(static_cast<int>(rng() % (65 - lb)), lb);
+        }
+        DecimalEntry portable = a, avx2 = a;
+        dec_use_avx2(false);
+        dec_mul(portable, b);
+        dec_use_avx2(true);
+        dec_mul(avx2, b);
+        if (std::memcmp(&portable, &avx2, sizeof portable) != 0 && ++differences <= 10) {
+            ADD_FAILURE() << text_of(a) << " * " << text_of(b) << ": portable " << text_of(portable) << ", AVX2 "
+                          << text_of(avx2);
+        }
+        if (n % 1000 == 0) {
+            EXPECT_EQ(invariant_fault(avx2), "") << text_of(a) << " * " << text_of(b);
+        }
+    }
+    EXPECT_EQ(differences, 0);
 }
 
 TEST(DecimalArith, OperandsMayBeTheSameEntry) {
+    dectest::for_each_multiply_form([] {
+        DecimalEntry a = dec("-1.5");
+        dec_mul(a, a);
+        EXPECT_EQ(text_of(a), "2.25");
+        a = dec("1234567890123456.7890123456789012");
+        dec_mul(a, a);
+        EXPECT_EQ(text_of(a), "1524157875323883675049535156256.58284168648681628113153483936144");
+    });
     DecimalEntry a = dec("12.5");
     dec_add(a, a);
     EXPECT_EQ(text_of(a), "25");
     dec_add(a, a, true);
     EXPECT_EQ(text_of(a), "0");
-    a = dec("-1.5");
-    dec_mul(a, a);
-    EXPECT_EQ(text_of(a), "2.25");
     // The same entry divided by itself is 1 even where the divisor rule would give 0.
     a = dec("0.00000000000000000000000000000001");
     dec_div(a, a);

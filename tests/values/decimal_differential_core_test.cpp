@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include "decimal/case_runner.h"
 
 namespace t60 {
@@ -27,17 +28,21 @@ TEST(DecimalDifferential, MatchesPythonDecimalOnRandomOperations) {
     std::string command = "python3 '" + script_path() + "' --count 140000 --seed " + (seed ? seed : "20240611");
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr) << command;
+    std::vector<std::string> lines;
     char line[1024];
-    int cases = 0, failures = 0;
-    while (std::fgets(line, sizeof line, pipe)) {
-        ++cases;
-        std::string report = dectest::run_case(line);
-        if (!report.empty() && ++failures <= 20) ADD_FAILURE() << report;
-    }
+    while (std::fgets(line, sizeof line, pipe)) lines.push_back(line);
     int status = pclose(pipe);
     EXPECT_EQ(status, 0) << "the reference script failed: " << command;
+    const int cases = static_cast<int>(lines.size());
+    dectest::for_each_multiply_form([&] {
+        int failures = 0;
+        for (const std::string& case_line : lines) {
+            std::string report = dectest::run_case(case_line);
+            if (!report.empty() && ++failures <= 20) ADD_FAILURE() << report;
+        }
+        EXPECT_EQ(failures, 0) << failures << " of " << cases << " cases differ";
+    });
     EXPECT_GE(cases, 100000) << "the reference script gave too few cases";
-    EXPECT_EQ(failures, 0) << failures << " of " << cases << " cases differ";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // case_runner.h - runs one line of reference.py's output through the decimal engine.
 #pragma once
+#include <gtest/gtest.h>
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
@@ -98,6 +99,19 @@ inline std::string run_case(const std::string& line) {
     if (actual == expected && fault.empty()) return "";
     return "case " + index + ": " + op + " " + a_text + " " + b_text + "\n  expected " + expected +
            "\n  actual   " + actual + (fault.empty() ? "" : "\n  entry: " + fault);
+}
+
+// Runs check once for each form of the multiplication that this build and processor
+// have (the portable one; the AVX2 one of the 64-bit build), each failure marked with
+// the form, and leaves the best form in use.
+template <typename Check>
+void for_each_multiply_form(Check check) {
+    for (bool avx2 : {false, true}) {
+        if (dec_use_avx2(avx2) != avx2) continue;
+        SCOPED_TRACE(avx2 ? "AVX2 multiplication" : "portable multiplication");
+        check();
+    }
+    dec_use_avx2(true);
 }
 
 }  // namespace t60::dectest

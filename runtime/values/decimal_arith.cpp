@@ -185,8 +185,9 @@ bool mul_words(DecimalEntry& a, int sa, const DecimalEntry& b, int sb, int sign)
     __m128i z[4];
     for (int g = 0; g < 4; ++g)
         z[g] = _mm_set_epi64x(static_cast<long long>(limb[2 * g + 1]), static_cast<long long>(limb[2 * g]));
-    const __m128i d0 = digits_of_limbs(z[0]), d1 = digits_of_limbs(z[1]);
-    const __m128i d2 = digits_of_limbs(z[2]), d3 = digits_of_limbs(z[3]);
+    __m128i d0, d1, d2, d3;
+    digits_of_limbs(z[0], z[1], d0, d1);
+    digits_of_limbs(z[2], z[3], d2, d3);
     __m128i* out = reinterpret_cast<__m128i*>(a.digits);
     _mm_storeu_si128(out, d0);
     _mm_storeu_si128(out + 1, d1);

@@ -72,10 +72,8 @@ T60_AVX2 void digits_of_groups(__m256i y, __m256i& first, __m256i& second) {
 }
 
 // Limbs 0-3 (lo) and 4-7 (hi) of a non-zero product, each below 10^8, as the 64 digits
-// of a, which is then finished.
+// of a, which is then finished: digits_of_limbs (decimal_words.h) on 256-bit registers.
 T60_AVX2 void put_limbs(DecimalEntry& a, __m256i lo, __m256i hi, int sign) {
-    // Each limb becomes the 32-bit lanes [limb % 10^4, limb / 10^4], the quotient taken
-    // as limb * 3518437209 >> 45 and merged as limb + q * (2^32 - 10^4).
     const __m256i reciprocal = _mm256_set1_epi64x(3518437209u), merge = _mm256_set1_epi64x(0xFFFFD8F0u);
     lo = _mm256_add_epi64(lo, _mm256_mul_epu32(_mm256_srli_epi64(_mm256_mul_epu32(lo, reciprocal), 45), merge));
     hi = _mm256_add_epi64(hi, _mm256_mul_epu32(_mm256_srli_epi64(_mm256_mul_epu32(hi, reciprocal), 45), merge));

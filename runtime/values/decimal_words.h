@@ -119,20 +119,33 @@ inline __m128i limbs_of_digits(__m128i v) {
                          _mm_mul_epu32(_mm_srli_epi64(v, 32), _mm_set1_epi32(10000)));
 }
 
-// Two limbs in the 64-bit lanes as sixteen digit bytes. Each step splits a lane into
-// quotient q and remainder by a power of ten k, the quotient taken by multiplying with a
-// reciprocal, and merges them as x - q*k + (q << s), computed as x + q*(2^s - k).
-inline __m128i digits_of_limbs(__m128i x) {
-    // 64-bit lanes v -> 32-bit lanes [v % 10^4, v / 10^4]; v / 10^4 = v * 3518437209 >> 45.
-    __m128i q = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi32(static_cast<int>(3518437209u))), 45);
-    x = _mm_add_epi64(x, _mm_mul_epu32(q, _mm_set1_epi32(static_cast<int>(0xFFFFD8F0u))));
-    // 32-bit lanes y < 10^4 -> 16-bit lanes [y % 100, y / 100]; y / 100 = y * 5243 >> 19,
-    // placed in both halves of the lane and multiplied by (-100, 1).
-    q = _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(5243)), 3);
-    x = _mm_add_epi16(x, _mm_mullo_epi16(_mm_or_si128(q, _mm_slli_epi32(q, 16)), _mm_set1_epi32(0x0001FF9C)));
-    // 16-bit lanes z < 100 -> bytes [z % 10, z / 10]; z / 10 = z * 6554 >> 16.
-    q = _mm_mulhi_epu16(x, _mm_set1_epi16(6554));
-    return _mm_add_epi16(x, _mm_mullo_epi16(q, _mm_set1_epi16(256 - 10)));
+// Eight base-10^4 groups y (16-bit lanes, each below 10^4) as their digits: the four
+// digits of group i in bytes 4i .. 4i+3 of first (i = 0..3) and second (i = 4..7). The
+// quotients y/10, y/100 and y/1000 are taken side by side, by multiplying with
+// reciprocals that are exact below 10^4, and the digit pairs are
+// d0 + 256 d1 = y + 246 q1 - 2560 q2 and d2 + 256 d3 = q2 + 246 q3.
+inline void digits_of_groups(__m128i y, __m128i& first, __m128i& second) {
+    const __m128i q1 = _mm_mulhi_epu16(y, _mm_set1_epi16(6554));
+    const __m128i q2 = _mm_srli_epi16(_mm_mulhi_epu16(y, _mm_set1_epi16(5243)), 3);
+    const __m128i q3 = _mm_srli_epi16(_mm_mulhi_epu16(y, _mm_set1_epi16(8389)), 7);
+    const __m128i k246 = _mm_set1_epi16(246);
+    const __m128i low = _mm_sub_epi16(_mm_add_epi16(y, _mm_mullo_epi16(q1, k246)),
+                                      _mm_mullo_epi16(q2, _mm_set1_epi16(2560)));
+    const __m128i high = _mm_add_epi16(q2, _mm_mullo_epi16(q3, k246));
+    first = _mm_unpacklo_epi16(low, high);
+    second = _mm_unpackhi_epi16(low, high);
+}
+
+// The limbs (each below 10^8) in the 64-bit lanes of x0 and x1 as sixteen digit bytes
+// each, those of x0 in first and those of x1 in second. Each limb v becomes the 32-bit
+// lanes [v % 10^4, v / 10^4], computed as v + q * (2^32 - 10^4) with
+// q = v * 3518437209 >> 45 = v / 10^4, and the groups go to digits_of_groups.
+inline void digits_of_limbs(__m128i x0, __m128i x1, __m128i& first, __m128i& second) {
+    const __m128i reciprocal = _mm_set1_epi32(static_cast<int>(3518437209u));
+    const __m128i merge = _mm_set1_epi32(static_cast<int>(0xFFFFD8F0u));
+    x0 = _mm_add_epi64(x0, _mm_mul_epu32(_mm_srli_epi64(_mm_mul_epu32(x0, reciprocal), 45), merge));
+    x1 = _mm_add_epi64(x1, _mm_mul_epu32(_mm_srli_epi64(_mm_mul_epu32(x1, reciprocal), 45), merge));
+    digits_of_groups(_mm_packs_epi32(x0, x1), first, second);
 }
 
 #endif
@@ -185,35 +198,13 @@ inline void to_values32(const DecimalEntry& e, int w, uint64_t& lo, uint64_t& hi
     hi = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
 }
 
-// Eight base-10^4 groups y (16-bit lanes, each below 10^4) as their digits: the four
-// digits of group i in bytes 4i .. 4i+3 of first (i = 0..3) and second (i = 4..7). The
-// quotients y/10, y/100 and y/1000 are taken side by side, by multiplying with
-// reciprocals that are exact below 10^4, and the digit pairs are
-// d0 + 256 d1 = y + 246 q1 - 2560 q2 and d2 + 256 d3 = q2 + 246 q3.
-inline void digits_of_groups(__m128i y, __m128i& first, __m128i& second) {
-    const __m128i q1 = _mm_mulhi_epu16(y, _mm_set1_epi16(6554));
-    const __m128i q2 = _mm_srli_epi16(_mm_mulhi_epu16(y, _mm_set1_epi16(5243)), 3);
-    const __m128i q3 = _mm_srli_epi16(_mm_mulhi_epu16(y, _mm_set1_epi16(8389)), 7);
-    const __m128i k246 = _mm_set1_epi16(246);
-    const __m128i low = _mm_sub_epi16(_mm_add_epi16(y, _mm_mullo_epi16(q1, k246)),
-                                      _mm_mullo_epi16(q2, _mm_set1_epi16(2560)));
-    const __m128i high = _mm_add_epi16(q2, _mm_mullo_epi16(q3, k246));
-    first = _mm_unpacklo_epi16(low, high);
-    second = _mm_unpackhi_epi16(low, high);
-}
-
-// c0 and c1 (each below 10^16) as sixteen digit bytes each: each chunk is split into
-// two limbs below 10^8 here, and those into base-10^4 groups in the vector unit, as
-// v + q * (2^32 - 10^4) with q = v * 3518437209 >> 45 = v / 10^4 in every 64-bit lane.
+// c0 and c1 (each below 10^16) as sixteen digit bytes each; each chunk is split into
+// two limbs here.
 inline void digits_of_chunks(uint64_t c0, uint64_t c1, __m128i& d0, __m128i& d1) {
     const uint64_t h0 = c0 / kLimbBase, h1 = c1 / kLimbBase;
-    const __m128i reciprocal = _mm_set1_epi32(static_cast<int>(3518437209u));
-    const __m128i merge = _mm_set1_epi32(static_cast<int>(0xFFFFD8F0u));
-    __m128i x0 = _mm_set_epi64x(static_cast<long long>(h0), static_cast<long long>(c0 - h0 * kLimbBase));
-    __m128i x1 = _mm_set_epi64x(static_cast<long long>(h1), static_cast<long long>(c1 - h1 * kLimbBase));
-    x0 = _mm_add_epi64(x0, _mm_mul_epu32(_mm_srli_epi64(_mm_mul_epu32(x0, reciprocal), 45), merge));
-    x1 = _mm_add_epi64(x1, _mm_mul_epu32(_mm_srli_epi64(_mm_mul_epu32(x1, reciprocal), 45), merge));
-    digits_of_groups(_mm_packs_epi32(x0, x1), d0, d1);
+    digits_of_limbs(_mm_set_epi64x(static_cast<long long>(h0), static_cast<long long>(c0 - h0 * kLimbBase)),
+                    _mm_set_epi64x(static_cast<long long>(h1), static_cast<long long>(c1 - h1 * kLimbBase)), d0,
+                    d1);
 }
 
 // Sets sign, low, high and kind of e from mask, whose bit i is set when digit i is not
@@ -237,7 +228,9 @@ inline void from_limbs2(uint8_t* p, uint32_t lo, uint32_t hi) {
 #if T60_DEC_SSE2
     __m128i x = _mm_unpacklo_epi64(_mm_cvtsi32_si128(static_cast<int>(lo)),
                                    _mm_cvtsi32_si128(static_cast<int>(hi)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), digits_of_limbs(x));
+    __m128i digits, unused;
+    digits_of_limbs(x, _mm_setzero_si128(), digits, unused);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), digits);
 #else
     uint64_t a = from_limb(lo), b = from_limb(hi);
     __builtin_memcpy(p, &a, 8);

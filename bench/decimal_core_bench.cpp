@@ -16,10 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include "values/decimal_arith.h"
-#include "values/decimal_convert.h"
-#include "values/decimal_memory.h"
-#include "values/decimal_text.h"
+#include "values/decimal/decimal_arith.h"
+#include "values/decimal/decimal_convert.h"
+#include "values/decimal/decimal_memory.h"
+#include "values/decimal/decimal_text.h"
 
 namespace {
 

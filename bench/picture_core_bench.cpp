@@ -13,8 +13,8 @@
 
 #include <cstdio>
 
-#include "values/dates.h"
-#include "values/picture.h"
+#include "values/dates/dates.h"
+#include "values/pictures/picture.h"
 
 namespace {
 

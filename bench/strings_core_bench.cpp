@@ -11,8 +11,8 @@
 #include <string>
 
 #include "text_anchors.h"
-#include "values/collation.h"
-#include "values/strings.h"
+#include "values/strings/collation.h"
+#include "values/strings/strings.h"
 
 namespace {
 

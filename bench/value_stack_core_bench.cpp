@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 #include "push_pop_model.h"
 #include <cstring>
-#include "values/value_stack.h"
+#include "values/stack/value_stack.h"
 
 namespace {
 

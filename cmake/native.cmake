@@ -16,8 +16,9 @@ t60_core_library(t60core)
 target_compile_options(t60core PUBLIC ${T60_SANITIZE})
 target_link_options(t60core PUBLIC ${T60_SANITIZE})
 
-foreach(sub IN LISTS T60_TEST_SUBSYSTEMS)
-  file(GLOB core_tests CONFIGURE_DEPENDS ${T60_ROOT}/tests/${sub}/*_core_test.cpp)
+foreach(folder IN LISTS T60_TEST_FOLDERS)
+  string(REPLACE "/" "_" sub ${folder})
+  file(GLOB core_tests CONFIGURE_DEPENDS ${T60_ROOT}/tests/${folder}/*_core_test.cpp)
   if(core_tests)
     add_executable(${sub}_core_tests ${core_tests})
     target_link_libraries(${sub}_core_tests PRIVATE t60core GTest::gtest_main)
@@ -28,8 +29,7 @@ endforeach()
 
 # The decimal engine once more as the 32-bit Windows build computes (no 128-bit
 # integers, no SSE2), so that its algorithms meet the differential test here too.
-file(GLOB decimal_core_tests CONFIGURE_DEPENDS ${T60_ROOT}/tests/values/decimal_*_core_test.cpp
-     ${T60_ROOT}/tests/values/decimal_core_test.cpp)
+file(GLOB decimal_core_tests CONFIGURE_DEPENDS ${T60_ROOT}/tests/values/decimal/*_core_test.cpp)
 t60_core_library(t60core_narrow)
 target_compile_definitions(t60core_narrow PUBLIC T60_DEC_NARROW)
 target_compile_options(t60core_narrow PUBLIC ${T60_SANITIZE})

@@ -1,14 +1,14 @@
 # Which source files belong to which build. The rule is by name, so that a new file
 # lands in the right build without touching this list:
-#   runtime/values, runtime/data: platform-neutral core, except *_exports.cpp and
+#   runtime/values (every concern folder in it): platform-neutral core, except *_exports.cpp and
 #     *_win32.cpp, which are the Win32 side (export wrappers, OLE, the per-thread seam);
 #   runtime/kernel, runtime/window, runtime/services: Win32 only, except *_posix.cpp,
 #     the native side of the seam;
-#   tests/<subsystem>/*_core_test.cpp: core tests, built in both builds;
-#   tests/<subsystem>/*_test.cpp (others): tests of the real DLL under wine.
+#   tests/<folder>/*_core_test.cpp: core tests, built in both builds;
+#   tests/<folder>/*_test.cpp (others): tests of the real DLL under wine.
 set(T60_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
-file(GLOB T60_NEUTRAL_ALL CONFIGURE_DEPENDS
-  ${T60_ROOT}/runtime/values/*.cpp ${T60_ROOT}/runtime/data/*.cpp)
+file(GLOB_RECURSE T60_NEUTRAL_ALL CONFIGURE_DEPENDS
+  ${T60_ROOT}/runtime/values/*.cpp)
 set(T60_CORE_SOURCES)
 set(T60_CORE_WIN32_SOURCES)
 foreach(f IN LISTS T60_NEUTRAL_ALL)
@@ -18,7 +18,7 @@ foreach(f IN LISTS T60_NEUTRAL_ALL)
     list(APPEND T60_CORE_SOURCES ${f})
   endif()
 endforeach()
-file(GLOB T60_SYSTEM_ALL CONFIGURE_DEPENDS
+file(GLOB_RECURSE T60_SYSTEM_ALL CONFIGURE_DEPENDS
   ${T60_ROOT}/runtime/kernel/*.cpp ${T60_ROOT}/runtime/window/*.cpp
   ${T60_ROOT}/runtime/services/*.cpp)
 set(T60_WIN32_SOURCES ${T60_CORE_WIN32_SOURCES})
@@ -30,4 +30,16 @@ foreach(f IN LISTS T60_SYSTEM_ALL)
     list(APPEND T60_WIN32_SOURCES ${f})
   endif()
 endforeach()
-set(T60_TEST_SUBSYSTEMS kernel values services data window app)
+
+# Test executables: one per folder of tests/ that holds tests, named after the folder
+# (tests/values/decimal -> values_decimal_tests and values_decimal_core_tests).
+file(GLOB_RECURSE T60_ALL_TESTS CONFIGURE_DEPENDS ${T60_ROOT}/tests/*_test.cpp)
+set(T60_TEST_FOLDERS)
+foreach(t IN LISTS T60_ALL_TESTS)
+  get_filename_component(dir ${t} DIRECTORY)
+  file(RELATIVE_PATH rel ${T60_ROOT}/tests ${dir})
+  list(APPEND T60_TEST_FOLDERS ${rel})
+endforeach()
+list(REMOVE_DUPLICATES T60_TEST_FOLDERS)
+list(REMOVE_ITEM T60_TEST_FOLDERS support programs)
+

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "values/dates.h"
+#include "values/dates/dates.h"
 
 using namespace t60;
 

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <vector>
 
-#include "values/decimal_arith.h"
-#include "values/decimal_convert.h"
-#include "values/decimal_memory.h"
-#include "values/decimal_text.h"
+#include "values/decimal/decimal_arith.h"
+#include "values/decimal/decimal_convert.h"
+#include "values/decimal/decimal_memory.h"
+#include "values/decimal/decimal_text.h"
 #include "values/decimal/case_runner.h"
 
 using namespace t60;

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "values/collation.h"
-#include "values/environment_file.h"
-#include "values/locale_fake_system.h"
-#include "values/locale_tables.h"
+#include "values/strings/collation.h"
+#include "values/strings/environment_file.h"
+#include "values/strings/locale_fake_system.h"
+#include "values/strings/locale_tables.h"
 
 using namespace t60;
 

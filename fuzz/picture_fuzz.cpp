@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "values/decimal_text.h"
-#include "values/picture.h"
+#include "values/decimal/decimal_text.h"
+#include "values/pictures/picture.h"
 
 using namespace t60;
 

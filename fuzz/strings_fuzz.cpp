@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "values/strings.h"
+#include "values/strings/strings.h"
 
 using namespace t60;
 

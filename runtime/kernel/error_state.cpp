@@ -7,8 +7,8 @@
 #include "kernel/process_state.h"
 #include "kernel/system_block.h"
 #include "t60runx.h"
-#include "values/environment_file.h"
-#include "values/value_stack_access.h"
+#include "values/strings/environment_file.h"
+#include "values/stack/value_stack_access.h"
 
 namespace t60 {
 

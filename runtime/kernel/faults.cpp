@@ -2,7 +2,7 @@
 #include "kernel/faults.h"
 #include <windows.h>
 #include "t60runx.h"
-#include "values/decimal_stack.h"
+#include "values/decimal/decimal_stack.h"
 
 namespace t60 {
 

@@ -9,7 +9,7 @@
 #include "kernel/thread_lifecycle.h"
 #include "kernel/thread_table.h"
 #include "t60runx.h"
-#include "values/value_stack_access.h"
+#include "values/stack/value_stack_access.h"
 
 namespace t60 {
 

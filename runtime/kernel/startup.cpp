@@ -12,7 +12,7 @@
 #include "kernel/thread_lifecycle.h"
 #include "kernel/thread_table.h"
 #include "t60runx.h"
-#include "values/environment_file.h"
+#include "values/strings/environment_file.h"
 
 namespace t60 {
 

@@ -4,7 +4,7 @@
 // virtual functions in each class is part of the interface and must not change.
 #include <windows.h>
 #include "t60runx.h"
-#include "values/value_stack_access.h"
+#include "values/stack/value_stack_access.h"
 
 namespace t60 {
 

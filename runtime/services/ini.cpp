@@ -5,7 +5,7 @@
 #include <cstring>
 #include "services/ini.h"
 #include "services/stack_args.h"
-#include "values/value_stack_access.h"
+#include "values/stack/value_stack_access.h"
 #include "t60runx.h"
 
 namespace t60 {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include "services/ini.h"
 #include "services/stack_args.h"
-#include "values/typed_variables.h"
-#include "values/value_stack_access.h"
+#include "values/typed_variables/typed_variables.h"
+#include "values/stack/value_stack_access.h"
 #include "t60runx.h"
 
 namespace t60 {

@@ -7,7 +7,7 @@
 #include "services/file_name_check.h"
 #include "services/paths.h"
 #include "services/stack_args.h"
-#include "values/value_stack_access.h"
+#include "values/stack/value_stack_access.h"
 #include "t60runx.h"
 
 namespace t60 {

@@ -1,7 +1,7 @@
 // paths.h - the current folder, the short and long forms of a path, and its split.
 #pragma once
 #include <cstdint>
-#include "values/value_stack.h"
+#include "values/stack/value_stack.h"
 
 namespace t60 {
 

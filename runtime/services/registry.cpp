@@ -5,8 +5,8 @@
 #include <cstring>
 #include "services/registry.h"
 #include "services/stack_args.h"
-#include "values/decimal_text.h"
-#include "values/value_stack_access.h"
+#include "values/decimal/decimal_text.h"
+#include "values/stack/value_stack_access.h"
 #include "t60runx.h"
 
 namespace t60 {

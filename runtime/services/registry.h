@@ -2,7 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
-#include "values/value_stack.h"
+#include "values/stack/value_stack.h"
 
 namespace t60 {
 

@@ -6,7 +6,7 @@
 #include "kernel/hooks.h"
 #include "kernel/library_module.h"
 #include "services/run.h"
-#include "values/value_stack_access.h"
+#include "values/stack/value_stack_access.h"
 #include "t60runx.h"
 
 namespace t60 {

@@ -1,7 +1,7 @@
 // stack_args.h - how the services take their string arguments from the value stack.
 #pragma once
 #include <cstring>
-#include "values/value_stack.h"
+#include "values/stack/value_stack.h"
 
 namespace t60 {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include "kernel/hooks.h"
 #include "t60runx.h"
-#include "values/value_stack_access.h"
+#include "values/stack/value_stack_access.h"
 
 namespace t60 {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
-#include "values/decimal_arith.h"
-#include "values/decimal_memory.h"
-#include "values/decimal_text.h"
+#include "values/decimal/decimal_arith.h"
+#include "values/decimal/decimal_memory.h"
+#include "values/decimal/decimal_text.h"
 
 namespace t60::dectest {
 

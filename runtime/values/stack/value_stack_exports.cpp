@@ -1,0 +1,322 @@
+// value_stack_exports.cpp - the exported pushes, pops and housekeeping of the value stack.
+#include <windows.h>
+#include <oleauto.h>
+#include <cstdlib>
+#include <cstring>
+#include "kernel/error_state.h"
+#include "values/stack/value_stack_access.h"
+#include "t60runx.h"
+
+namespace t60 {
+namespace {
+
+// The thread's temporary BSTR values (PopBStringTmp), freed by FreeBStringTmp.
+struct TempBStrings {
+    BSTR* items;
+    uint32_t count;
+    uint32_t capacity;
+};
+
+void release_temp_bstrings(void* object) {
+    auto* list = static_cast<TempBStrings*>(object);
+    for (uint32_t i = 0; i < list->count; ++i) SysFreeString(list->items[i]);
+    std::free(list->items);
+    std::free(list);
+}
+
+TempBStrings* temp_bstrings() {
+    ThreadContext* context = current_context();
+    if (!context) return nullptr;
+    void*& slot = thread_object(context, ThreadObject::TempBStrings);
+    if (!slot) {
+        set_thread_object_releaser(ThreadObject::TempBStrings, release_temp_bstrings);
+        slot = std::calloc(1, sizeof(TempBStrings));
+    }
+    return static_cast<TempBStrings*>(slot);
+}
+
+void remember_temp(BSTR text) {
+    TempBStrings* list = temp_bstrings();
+    if (!list || !text) return;
+    if (list->count == list->capacity) {
+        uint32_t capacity = list->capacity ? list->capacity * 2 : 8;
+        auto* items = static_cast<BSTR*>(std::realloc(list->items, capacity * sizeof(BSTR)));
+        if (!items) return;
+        list->items = items;
+        list->capacity = capacity;
+    }
+    list->items[list->count++] = text;
+}
+
+void forget_temp(BSTR text) {
+    TempBStrings* list = temp_bstrings();
+    if (!list) return;
+    for (uint32_t i = 0; i < list->count; ++i) {
+        if (list->items[i] == text) {
+            list->items[i] = list->items[--list->count];
+            return;
+        }
+    }
+}
+
+// A VARIANT on top is popped and converted by the OLE rules into out (0 when it does not
+// convert); false, and nothing popped, for any other entry.
+bool pop_variant_as(ValueStack& stack, VARTYPE type, VARIANT* out) {
+    if (stack.depth == 0 || peek(stack, 0).kind() != kKindVariant) return false;
+    StackEntry& entry = pop_slot(stack);
+    VariantInit(out);
+    auto* source = static_cast<VARIANT*>(entry.data);   // null: a variant pushed by a null pointer
+    if (!source || FAILED(VariantChangeType(out, source, 0, type))) {
+        V_VT(out) = type;
+        V_R8(out) = 0;
+        V_I4(out) = 0;
+    }
+    release_entry(entry);
+    return true;
+}
+
+// The entry's value as a BSTR the caller owns: an owned BSTR is taken over, anything
+// else converted.
+BSTR take_bstr(StackEntry& entry) {
+    if (entry.tag != make_tag(kKindBString, kOwned)) return stack_entry_to_bstr(entry);
+    BSTR text = static_cast<BSTR>(entry.data);
+    entry.tag = 0;
+    entry.data = nullptr;
+    return text;
+}
+
+// The popped value as a BSTR the caller owns.
+BSTR pop_bstr() {
+    StackEntry& entry = pop_slot(thread_stack());
+    BSTR text = take_bstr(entry);
+    release_entry(entry);
+    return text;
+}
+
+}  // namespace
+}  // namespace t60
+
+using namespace t60;
+
+extern "C" {
+
+// A negative length pushes the empty string: taken as unsigned it would make every
+// later read run far past the text.
+void T60_CALL Tsl$PushString(const char* text, int length) {
+    ValueStack& stack = thread_stack();
+    StackEntry& entry = push_slot(stack);
+    if (text && length > 0) {
+        entry.data = const_cast<char*>(text);
+        entry.length = static_cast<uint32_t>(length);
+    }
+}
+
+void T60_CALL Tsl$PushNull() { push_slot(thread_stack()); }
+
+void T60_CALL Tsl$PushCString(const char* text) {
+    push_copy(thread_stack(), text, text ? static_cast<uint32_t>(std::strlen(text)) : 0);
+}
+
+void T60_CALL Tsl$PushTemp(char* block, int length) {
+    push_owned(thread_stack(), block, block && length > 0 ? static_cast<uint32_t>(length) : 0);
+}
+
+void T60_CALL Tsl$PushLong(int value) { push_long(thread_stack(), value); }
+void T60_CALL Tsl$PushReal(double value) { push_real(thread_stack(), value); }
+
+void T60_CALL Tsl$PushBool(int flag) {
+    ValueStack& stack = thread_stack();
+    if (flag) push_long(stack, 1);
+    else push_slot(stack);
+}
+
+void T60_CALL Tsl$PushAString(const char* atom) { push_atom(thread_stack(), atom); }
+
+void T60_CALL Tsl$PushBString(BSTR text) {
+    StackEntry& entry = push_slot(thread_stack());
+    entry.tag = make_tag(kKindBString, kBorrowed);
+    entry.data = text;
+}
+
+void T60_CALL Tsl$PushBStringTmp(BSTR text) {
+    forget_temp(text);
+    StackEntry& entry = push_slot(thread_stack());
+    entry.tag = make_tag(kKindBString, kOwned);
+    entry.data = text;
+}
+
+void T60_CALL Tsl$PushVariant(void* value) {
+    StackEntry& entry = push_slot(thread_stack());
+    entry.tag = make_tag(kKindVariant, kBorrowed);
+    entry.data = value;
+}
+
+static VARIANT* push_inline_variant() {
+    StackEntry& entry = push_slot(thread_stack());
+    auto* value = reinterpret_cast<VARIANT*>(entry.inline_text);
+    VariantInit(value);
+    entry.tag = make_tag(kKindVariant, kInline);
+    entry.data = value;
+    return value;
+}
+
+void T60_CALL Tsl$PushVariantLong(int value) {
+    VARIANT* v = push_inline_variant();
+    V_VT(v) = VT_I4;
+    V_I4(v) = value;
+}
+
+void T60_CALL Tsl$PushVariantReal(double value) {
+    VARIANT* v = push_inline_variant();
+    V_VT(v) = VT_R8;
+    V_R8(v) = value;
+}
+
+void T60_CALL Tsl$PopString(char* destination, int length) {
+    pop_to_string(thread_stack(), destination, length > 0 ? static_cast<uint32_t>(length) : 0);
+}
+
+void T60_CALL Tsl$PopCString(char* destination, int size) {
+    pop_to_cstring(thread_stack(), destination, size > 0 ? static_cast<uint32_t>(size) : 0);
+}
+
+void T60_CALL Tsl$PopPString(unsigned char* destination, int size) {
+    pop_to_pstring(thread_stack(), destination, size > 0 ? static_cast<uint32_t>(size) : 0);
+}
+
+const char* T60_CALL Tsl$PopAString() { return pop_atom(thread_stack()); }
+
+int T60_CALL Tsl$PopLong() {
+    ValueStack& stack = thread_stack();
+    VARIANT number;
+    if (pop_variant_as(stack, VT_I4, &number)) return V_I4(&number);
+    // Through the decimal stack: its parse and its LONG rule decide the value.
+    StackEntry& entry = pop_slot(stack);
+    make_plain_string(entry);
+    char text[100];
+    clipped_prefix(entry, text, 99);
+    release_entry(entry);
+    Tsl$DPushCString(text);
+    return Tsl$DPopLong();
+}
+
+double T60_CALL Tsl$PopReal() {
+    ValueStack& stack = thread_stack();
+    VARIANT number;
+    if (pop_variant_as(stack, VT_R8, &number)) return V_R8(&number);
+    return pop_real(stack);
+}
+
+void T60_CALL Tsl$PopTemp(TempString* out) {
+    uint32_t length = 0;
+    char* block = pop_block(thread_stack(), &length);
+    if (out) {
+        out->text = block;
+        out->length = length;
+    } else {
+        std::free(block);
+    }
+}
+
+BSTR T60_CALL Tsl$PopBStringTmp() {
+    BSTR text = pop_bstr();
+    remember_temp(text);
+    return text;
+}
+
+void T60_CALL Tsl$FreeBStringTmp() {
+    TempBStrings* list = temp_bstrings();
+    if (!list) return;
+    for (uint32_t i = 0; i < list->count; ++i) SysFreeString(list->items[i]);
+    list->count = 0;
+}
+
+void T60_CALL Tsl$ClearBString(BSTR* variable) {
+    if (!variable) return;
+    SysFreeString(*variable);
+    *variable = nullptr;
+}
+
+void T60_CALL Tsl$Stack2BString(BSTR* variable) {
+    BSTR text = pop_bstr();
+    if (!variable) {
+        SysFreeString(text);
+        return;
+    }
+    SysFreeString(*variable);
+    *variable = text;
+}
+
+void T60_CALL Tsl$Stack2BStringTmp(BSTR* variable) {
+    BSTR text = Tsl$PopBStringTmp();
+    if (variable) *variable = text;
+}
+
+// The new value is made before the old one is cleared: the popped entry may refer to
+// the target itself (a variant, or the BSTR inside it, pushed and stored back).
+void T60_CALL Tsl$Stack2Variant(void* target) {
+    auto* variable = static_cast<VARIANT*>(target);
+    ValueStack& stack = thread_stack();
+    StackEntry& entry = pop_slot(stack);
+    VARIANT value;
+    VariantInit(&value);
+    if (entry.kind() == kKindVariant) {
+        auto* source = static_cast<VARIANT*>(entry.data);
+        if (entry.mode() == kInline) {
+            value = *source;   // ownership moves
+            entry.tag = 0;
+            entry.data = nullptr;
+        } else if (source && FAILED(VariantCopy(&value, source))) {
+            VariantInit(&value);
+        }
+    } else {
+        BSTR text = take_bstr(entry);
+        if (!text) text = SysAllocStringLen(L"", 0);
+        V_VT(&value) = VT_BSTR;
+        V_BSTR(&value) = text;
+    }
+    release_entry(entry);
+    if (!variable) {
+        VariantClear(&value);
+        return;
+    }
+    VariantClear(variable);
+    *variable = value;
+}
+
+void* T60_CALL Tsl$Stack2VariantTmp() {
+    auto* value = static_cast<VARIANT*>(std::calloc(1, sizeof(VARIANT)));
+    if (!value) {
+        release_entry(pop_slot(thread_stack()));
+        return nullptr;
+    }
+    Tsl$Stack2Variant(value);
+    return value;
+}
+
+void T60_CALL Tsl$STACKpop() { release_entry(pop_slot(thread_stack())); }
+
+void T60_CALL Tsl$StackRotate(int n) { rotate(thread_stack(), static_cast<uint32_t>(n) & 0xFF); }
+
+void T60_CALL Tsl$StackHeap() { make_independent(peek(thread_stack(), 0)); }
+
+void T60_CALL Tsl$loadstr(TempString* out, const char* text, int length) {
+    if (!out) return;
+    out->text = nullptr;
+    out->length = 0;
+    if (length <= 0 || !text) return;
+    char* block = static_cast<char*>(std::malloc(static_cast<size_t>(length)));
+    if (!block) return;
+    std::memcpy(block, text, static_cast<size_t>(length));
+    out->text = block;
+    out->length = static_cast<uint32_t>(length);
+}
+
+void T60_CALL Tsl$freestr(TempString* string) {
+    if (!string || !string->text) return;
+    std::free(string->text);
+    string->text = nullptr;
+    string->length = 0;
+}
+
+}  // extern "C"

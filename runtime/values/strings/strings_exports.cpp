@@ -1,0 +1,526 @@
+// strings_exports.cpp - the exported string built-ins: stores into fixed-length
+// variables, the value-stack string operations, comparisons, character and case
+// routines, and LOCALE.
+//
+// Each value-stack operation takes its operands from the top of the thread's stack as
+// the compiled code left them ("top" is the last pushed); the stack effect is given
+// above each one. Stack misuse raises the stack's own faults; the string operations
+// never set ERRORCODE.
+#include <windows.h>
+#include <oleauto.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "kernel/error_state.h"
+#include "kernel/faults.h"
+#include "t60runx.h"
+#include "values/strings/char_class.h"
+#include "values/strings/collation.h"
+#include "values/strings/environment_file.h"
+#include "values/stack/stack_fault.h"
+#include "values/strings/strings.h"
+#include "values/strings/strings_window_seam.h"
+#include "values/strings/text_bytes.h"
+#include "values/stack/value_stack_access.h"
+
+namespace t60 {
+
+
+void (*g_press_text)(const char* text, uint32_t length);
+void (*g_type_text)(const char* text, uint32_t length);
+bool (*g_push_use_contents)(int32_t feq);
+
+namespace {
+
+std::size_t count_of(int length) { return length > 0 ? static_cast<std::size_t>(length) : 0; }
+
+bool is_ole(const StackEntry& e) { return e.kind() == kKindBString || e.kind() == kKindVariant; }
+
+// The entry as a VARIANT for the OLE comparison: a VARIANT entry as it is, anything
+// else as a string variant (the BSTR is the caller's to free through VariantClear).
+VARIANT* as_variant(StackEntry& e, VARIANT& holder) {
+    VariantInit(&holder);
+    if (e.kind() == kKindVariant && e.data) return static_cast<VARIANT*>(e.data);
+    V_VT(&holder) = VT_BSTR;
+    V_BSTR(&holder) = stack_entry_to_bstr(e);
+    return &holder;
+}
+
+// Comparison when a BSTRING or VARIANT takes part: the platform's variant comparison.
+// A null (or empty) value sorts below any other.
+int variant_compare(StackEntry& left, StackEntry& right) {
+    VARIANT lh, rh;
+    VARIANT* l = as_variant(left, lh);
+    VARIANT* r = as_variant(right, rh);
+    HRESULT result = VarCmp(l, r, LOCALE_USER_DEFAULT, 0);
+    int order;
+    if (result == static_cast<HRESULT>(VARCMP_LT)) {
+        order = -1;
+    } else if (result == static_cast<HRESULT>(VARCMP_GT)) {
+        order = 1;
+    } else if (result == static_cast<HRESULT>(VARCMP_EQ)) {
+        order = 0;
+    } else {
+        bool l_null = V_VT(l) == VT_NULL || V_VT(l) == VT_EMPTY;
+        bool r_null = V_VT(r) == VT_NULL || V_VT(r) == VT_EMPTY;
+        order = l_null == r_null ? 0 : (l_null ? -1 : 1);
+    }
+    VariantClear(&lh);
+    VariantClear(&rh);
+    return order;
+}
+
+// The order of two entries: the same atom is equal at once; BSTRING and VARIANT go by
+// the variant comparison; all else by the collation of their texts.
+int compare_entries(StackEntry& left, StackEntry& right) {
+    if (left.kind() == kKindAString && right.kind() == kKindAString && left.data == right.data) return 0;
+    if (is_ole(left) || is_ole(right)) return variant_compare(left, right);
+    make_plain_string(left);
+    make_plain_string(right);
+    return compare_text(process_locale(), left.text(), left.length, right.text(), right.length);
+}
+
+void need_depth(ValueStack& stack, uint32_t n) {
+    if (stack.depth < n) stack_fault(kStackUnderflow);
+}
+
+// Pops right and left, compares left with right.
+int compare_popped() {
+    ValueStack& stack = thread_stack();
+    need_depth(stack, 2);
+    StackEntry& right = pop_slot(stack);
+    StackEntry& left = pop_slot(stack);
+    int order = compare_entries(left, right);
+    release_entry(right);
+    release_entry(left);
+    return order;
+}
+
+// Pops right, compares the remaining top with it.
+int compare_with_top() {
+    ValueStack& stack = thread_stack();
+    need_depth(stack, 2);
+    StackEntry& right = pop_slot(stack);
+    int order = compare_entries(peek(stack, 0), right);
+    release_entry(right);
+    return order;
+}
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+// Keeps count bytes of a plain string from offset on. A borrowed text is only re-aimed;
+// an inline one is moved to the front of its buffer (its data must stay the buffer's
+// start); an owned block is kept when the part starts at its front, else the part is
+// copied (inline when it fits). With no memory the result is the empty string.
+void keep_part(StackEntry& e, std::size_t offset, std::size_t count) {
+    if (count == 0) {
+        release_entry(e);
+        return;
+    }
+    switch (e.mode()) {
+    case kBorrowed:
+        e.data = e.text() + offset;
+        break;
+    case kInline:
+        if (offset) bytes::move(e.inline_text, e.inline_text + offset, count);
+        break;
+    default:
+        if (offset == 0) break;
+        if (count <= kInlineSize) {
+            char* block = e.text();
+            bytes::move(e.inline_text, block + offset, count);
+            std::free(block);
+            e.data = e.inline_text;
+            e.tag = make_tag(kKindString, kInline);
+        } else {
+            char* block = static_cast<char*>(std::malloc(count));
+            if (!block) {
+                release_entry(e);
+                return;
+            }
+            std::memcpy(block, e.text() + offset, count);
+            std::free(e.data);
+            e.data = block;
+        }
+        break;
+    }
+    e.length = static_cast<uint32_t>(count);
+}
+
+// Replaces the text of a plain string by n bytes that fill() writes (it may read the
+// old text, which is released afterwards): inline up to 24 bytes, else a new block.
+// When no block can be had the entry is left as it was, or emptied when asked.
+template <class Fill>
+void replace_text(StackEntry& e, std::size_t n, bool empty_on_failure, Fill fill) {
+    if (n == 0) {
+        release_entry(e);
+        return;
+    }
+    if (n <= kInlineSize) {
+        char buffer[kInlineSize] = {};
+        fill(buffer);
+        release_entry(e);
+        std::memcpy(e.inline_text, buffer, kInlineSize);
+        e.data = e.inline_text;
+        e.tag = make_tag(kKindString, kInline);
+    } else {
+        char* block = static_cast<char*>(std::malloc(n));
+        if (!block) {
+            if (empty_on_failure) release_entry(e);
+            return;
+        }
+        fill(block);
+        release_entry(e);
+        e.data = block;
+        e.tag = make_tag(kKindString, kOwned);
+    }
+    e.length = static_cast<uint32_t>(n);
+}
+
+// LEFT, RIGHT, CENTER of the top in a field of width bytes (negative: its own length).
+void align_top(Alignment how, int width) {
+    StackEntry& e = peek(thread_stack(), 0);
+    make_plain_string(e);
+    const std::size_t w = width < 0 ? e.length : static_cast<std::size_t>(width);
+    const AlignPlan plan = align_plan(how, e.text(), e.length, w);
+    if (plan.count == w) {
+        keep_part(e, plan.from, w);
+        return;
+    }
+    replace_text(e, w, false, [&](char* out) {
+        bytes::fill(out, ' ', w);
+        if (plan.count) bytes::move(out + plan.at, e.text() + plan.from, plan.count);
+    });
+}
+
+// The first byte of the popped top (0 for an empty text), through the class test.
+template <class Test>
+int test_first_byte(Test test) {
+    ValueStack& stack = thread_stack();
+    StackEntry& e = pop_slot(stack);
+    make_plain_string(e);
+    int result = e.length ? test(static_cast<unsigned char>(e.text()[0])) : 0;
+    release_entry(e);
+    return result;
+}
+
+// A NUL-terminated copy of the popped top without trailing blanks, cut at limit bytes.
+std::string popped_setting(ValueStack& stack, std::size_t limit) {
+    StackEntry& e = pop_slot(stack);
+    make_plain_string(e);
+    std::size_t n = clipped_length(e.text(), e.length);
+    if (n > limit) n = limit;
+    std::string text(e.text() ? e.text() : "", n);
+    release_entry(e);
+    return text;
+}
+
+void set_temp(TempString* out, const char* text, std::size_t n) {
+    if (!out) return;
+    out->text = nullptr;
+    out->length = 0;
+    if (n == 0) return;
+    char* block = static_cast<char*>(std::malloc(n));
+    if (!block) return;
+    std::memcpy(block, text, n);
+    out->text = block;
+    out->length = static_cast<uint32_t>(n);
+}
+
+}  // namespace
+}  // namespace t60
+
+using namespace t60;
+
+extern "C" {
+
+// --- Stores into caller memory (no stack effect).
+
+void T60_CALL Tsl$storestr(char* destination, int length, const char* source, int source_length) {
+    store_string(destination, length, source, source_length);
+}
+
+void T60_CALL Tsl$storecstr(char* destination, int size, const char* source, int source_length) {
+    store_cstring(destination, size, source, source_length);
+}
+
+void T60_CALL Tsl$storepstr(unsigned char* destination, int size, const char* source, int source_length) {
+    store_pstring(reinterpret_cast<char*>(destination), size, source, source_length);
+}
+
+void T60_CALL Tsl$clearstr(char* destination, int length) {
+    if (destination && length > 0) bytes::fill(destination, ' ', static_cast<std::size_t>(length));
+}
+
+void T60_CALL Tsl$duplicate(void* array, int unit_size, int count) { duplicate_unit(array, unit_size, count); }
+
+int T60_CALL Tsl$FastClip(int length, const char* text) {
+    return static_cast<int>(clipped_length(text, count_of(length)));
+}
+
+int T60_CALL Tsl$clipstr(char* text) { return static_cast<int>(clip_cstring(text)); }
+
+int T60_CALL Tsl$comparestr(const char* a, int a_length, const char* b, int b_length) {
+    return compare_text(process_locale(), a, a ? count_of(a_length) : 0, b, b ? count_of(b_length) : 0);
+}
+
+void T60_CALL Tsl$longtostr(TempString* out, int value) {
+    char digits[12];
+    char* text = long_text(value, digits);
+    set_temp(out, text, static_cast<std::size_t>(digits + sizeof digits - text));
+}
+
+void T60_CALL Tsl$realtostr(TempString* out, double value) {
+    char text[64];
+    format_real(value, text, sizeof text);
+    std::size_t n = std::strlen(text);
+    if (n > 0 && text[n - 1] == '.') --n;
+    set_temp(out, text, n);
+}
+
+// --- Value-stack string operations.
+
+// -1: the top (right) is joined onto the one below it (left).
+void T60_CALL Tsl$StackConcat() { concat_top(thread_stack()); }
+
+// -1: the one below the top is joined onto the top, the result in its place.
+void T60_CALL Tsl$StackConcatR() {
+    ValueStack& stack = thread_stack();
+    rotate(stack, 1);
+    concat_top(stack);
+}
+
+// 0: the top loses its trailing blanks (an ASTRING has none).
+void T60_CALL Tsl$StackCLIP() {
+    StackEntry& e = peek(thread_stack(), 0);
+    if (e.kind() == kKindAString) return;
+    make_plain_string(e);
+    e.length = static_cast<uint32_t>(clipped_length(e.text(), e.length));
+    if (e.length == 0) release_entry(e);
+}
+
+// -1: the length of the popped top.
+int T60_CALL Tsl$StackLen() {
+    StackEntry& e = pop_slot(thread_stack());
+    int length = static_cast<int>(entry_length(e));
+    release_entry(e);
+    return length;
+}
+
+// 0: the length of the top.
+int T60_CALL Tsl$StackLen2() { return static_cast<int>(entry_length(peek(thread_stack(), 0))); }
+
+// 0: the top becomes SUB(top, start, length).
+void T60_CALL Tsl$StackSUB(int start, int length) {
+    StackEntry& e = peek(thread_stack(), 0);
+    make_plain_string(e);
+    const TextRange range = sub_range(e.length, start, length);
+    keep_part(e, range.offset, range.count);
+}
+
+// 0: the top in upper case; an ASTRING becomes its upper-case atom.
+void T60_CALL Tsl$StackUPPER() {
+    StackEntry& e = peek(thread_stack(), 0);
+    if (e.kind() == kKindAString) {
+        AString atom = static_cast<AString>(e.data);
+        AString upper = process_atoms().upper(atom, process_locale());
+        if (upper || !atom) e.data = const_cast<char*>(upper);
+        return;
+    }
+    if (!make_writable(e)) return;
+    upper_text(process_locale(), e.text(), e.length);
+}
+
+// 0: the top in lower case.
+void T60_CALL Tsl$StackLOWER() {
+    StackEntry& e = peek(thread_stack(), 0);
+    if (!make_writable(e)) return;
+    lower_text(process_locale(), e.text(), e.length);
+}
+
+// 0: the top aligned in a field of width bytes (-1: its own length).
+void T60_CALL Tsl$StackLEFT(int width) { align_top(Alignment::left, width); }
+void T60_CALL Tsl$StackRIGHT(int width) { align_top(Alignment::right, width); }
+void T60_CALL Tsl$StackCENTER(int width) { align_top(Alignment::center, width); }
+
+// 0: the top (a pattern) becomes the pattern repeated to exactly count bytes; an empty
+// pattern is one blank; no memory gives the empty string.
+void T60_CALL Tsl$StackALL(int count) {
+    StackEntry& e = peek(thread_stack(), 0);
+    make_plain_string(e);
+    replace_text(e, count_of(count), true, [&](char* out) { fill_pattern(out, count_of(count), e.text(), e.length); });
+}
+
+// -2: INSTRING(top, second, step, start).
+int T60_CALL Tsl$StackINSTRING(int step, int start) {
+    ValueStack& stack = thread_stack();
+    need_depth(stack, 2);
+    StackEntry& sub = pop_slot(stack);
+    StackEntry& text = pop_slot(stack);
+    make_plain_string(sub);
+    make_plain_string(text);
+    int result = instring(text.text(), text.length, sub.text(), sub.length, step, start);
+    release_entry(sub);
+    release_entry(text);
+    return result;
+}
+
+// -(count+1): the number of the first of the count items below the value (item 1 just
+// below it) that equals the value, 0 for none.
+int T60_CALL Tsl$StackINLIST(int count) {
+    ValueStack& stack = thread_stack();
+    const uint32_t items = count > 0 ? static_cast<uint32_t>(count) : 0;
+    need_depth(stack, items + 1);
+    StackEntry& value = peek(stack, 0);
+    int found = 0;
+    for (uint32_t k = 1; k <= items && !found; ++k) {
+        if (compare_entries(value, peek(stack, k)) == 0) found = static_cast<int>(k);
+    }
+    for (uint32_t k = 0; k <= items; ++k) release_entry(pop_slot(stack));
+    return found;
+}
+
+// -2: the order of second against top (negative, 0, positive); R: negated.
+int T60_CALL Tsl$StackCompare() { return compare_popped(); }
+int T60_CALL Tsl$StackCompareR() { return -sign(compare_popped()); }
+// -1: the order of the remaining top against the popped one; R: negated.
+int T60_CALL Tsl$StackCompare1() { return compare_with_top(); }
+int T60_CALL Tsl$StackCompareR1() { return -sign(compare_with_top()); }
+// -2 / -1: 1 when the two differ.
+int T60_CALL Tsl$StackCompareNEQ() { return compare_popped() != 0; }
+int T60_CALL Tsl$StackCompareNEQ1() { return compare_with_top() != 0; }
+
+// -1: the truth of the top: 1 when it holds a non-blank character (an ASTRING: when
+// it is not the null atom).
+int T60_CALL Tsl$StackCompareN() {
+    StackEntry& e = pop_slot(thread_stack());
+    int truth;
+    if (e.kind() == kKindAString) {
+        truth = e.data != nullptr;
+    } else if (e.kind() == kKindBString && e.data == nullptr) {
+        truth = 0;
+    } else {
+        make_plain_string(e);
+        truth = bytes::first_non_blank(reinterpret_cast<const unsigned char*>(e.text()), e.length) < e.length;
+    }
+    release_entry(e);
+    return truth;
+}
+
+// -1: 1 when the top is a number as a whole (see is_numeric_text).
+int T60_CALL Tsl$StackNUMERIC() {
+    StackEntry& e = pop_slot(thread_stack());
+    make_plain_string(e);
+    int result = is_numeric_text(e.text(), e.length);
+    release_entry(e);
+    return result;
+}
+
+// -1: the first byte of the top, 32 for the empty text.
+int T60_CALL Tsl$StackVAL() {
+    StackEntry& e = pop_slot(thread_stack());
+    make_plain_string(e);
+    int result = e.length ? static_cast<unsigned char>(e.text()[0]) : 32;
+    release_entry(e);
+    return result;
+}
+
+// -1: the top goes to the keyboard buffer.
+void T60_CALL Tsl$StackPRESS() {
+    StackEntry& e = peek(thread_stack(), 0);
+    make_plain_string(e);
+    if (g_press_text) g_press_text(e.text(), e.length);
+    release_entry(pop_slot(thread_stack()));
+}
+
+// -1: the top goes to the window system's current target, when there is one.
+void T60_CALL Tsl$StackTYPE() {
+    StackEntry& e = peek(thread_stack(), 0);
+    make_plain_string(e);
+    if (g_type_text) g_type_text(e.text(), e.length);
+    release_entry(pop_slot(thread_stack()));
+}
+
+// +1: the contents of control feq's USE variable, or the empty string.
+void T60_CALL Tsl$StackCONTENTS(int feq) {
+    if (g_push_use_contents && g_push_use_contents(feq)) return;
+    push_slot(thread_stack());
+}
+
+// --- Character and case routines (no stack effect unless said).
+
+char* T60_CALL Tsl$isfupper(char* text, int length) {
+    if (text) upper_text(process_locale(), text, length == -1 ? std::strlen(text) : count_of(length));
+    return text;
+}
+
+char* T60_CALL Tsl$isflower(char* text, int length) {
+    if (text) lower_text(process_locale(), text, length == -1 ? std::strlen(text) : count_of(length));
+    return text;
+}
+
+int T60_CALL Tsl$isftoupper(int c) { return upper_char(process_locale(), static_cast<unsigned char>(c)); }
+int T60_CALL Tsl$isftolower(int c) { return lower_char(process_locale(), static_cast<unsigned char>(c)); }
+int T60_CALL Tsl$isfisupper(int c) { return is_upper_char(process_locale(), static_cast<unsigned char>(c)); }
+int T60_CALL Tsl$isfislower(int c) { return is_lower_char(process_locale(), static_cast<unsigned char>(c)); }
+int T60_CALL Tsl$isfisalpha(int c) { return is_alpha_char(process_locale(), static_cast<unsigned char>(c)); }
+int T60_CALL Tsl$isfisalnum(int c) { return is_alnum_char(process_locale(), static_cast<unsigned char>(c)); }
+
+int T60_CALL Tsl$isfcompare(const char* a, const char* b, int n) {
+    if (!a || !b) return 0;
+    return compare_weights(process_locale(), reinterpret_cast<const unsigned char*>(a),
+                           reinterpret_cast<const unsigned char*>(b), count_of(n));
+}
+
+int T60_CALL Tsl$isficompare(const char* a, const char* b, int n) {
+    if (!a || !b) return 0;
+    return compare_weights_upper(process_locale(), reinterpret_cast<const unsigned char*>(a),
+                                 reinterpret_cast<const unsigned char*>(b), count_of(n));
+}
+
+// -1: the class of the first byte of the popped top (0 for an empty text).
+int T60_CALL Tsl$IsAlpha() {
+    return test_first_byte([](unsigned char c) { return is_alpha_char(process_locale(), c) ? 1 : 0; });
+}
+int T60_CALL Tsl$IsUpper() {
+    return test_first_byte([](unsigned char c) { return is_upper_char(process_locale(), c) ? 1 : 0; });
+}
+int T60_CALL Tsl$IsLower() {
+    return test_first_byte([](unsigned char c) { return is_lower_char(process_locale(), c) ? 1 : 0; });
+}
+
+// -1: the weights of the first four bytes of the popped top, packed.
+int T60_CALL Tsl$CollationVal() {
+    StackEntry& e = pop_slot(thread_stack());
+    make_plain_string(e);
+    uint32_t value = collation_value(process_locale(), e.text(), e.length);
+    release_entry(e);
+    return static_cast<int>(value);
+}
+
+// +1: the text whose packed weights are value.
+void T60_CALL Tsl$CollationChar(int value) {
+    char text[4];
+    std::size_t n = collation_text(process_locale(), static_cast<uint32_t>(value), text);
+    push_copy(thread_stack(), text, static_cast<uint32_t>(n));
+}
+
+// -2: with the flag, the top names an environment file to load (a file that cannot be
+// read sets the error of the system); without it the top is a setting's name and the
+// second its value. Trailing blanks are removed; the top is cut at 259 bytes, the
+// second at 299.
+void T60_CALL Tsl$Locale(int load_file) {
+    ValueStack& stack = thread_stack();
+    need_depth(stack, 2);
+    std::string top = popped_setting(stack, 259);
+    std::string second = popped_setting(stack, 299);
+    if (load_file) {
+        clear_error();
+        if (!load_environment_file(top.c_str())) set_error(0);
+    } else {
+        apply_environment_setting(top, second);
+    }
+}
+
+}  // extern "C"

@@ -6,7 +6,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 
 packages=(cmake ninja-build clang g++ python3 git xvfb xauth x11-utils
           g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-          wine wine32:i386 googletest libgtest-dev libgmock-dev libbenchmark-dev)
+          wine wine32:i386 ccache googletest libgtest-dev libgmock-dev libbenchmark-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -55,9 +55,13 @@ wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
 t60_warm_wine
 
-cmake -S "$T60_ROOT" -B "$T60_BUILD_WIN" -G Ninja \
+# ccache keeps compiled objects between clones and worktrees of this tree (paths are
+# taken relative to the tree, so two clones share their objects).
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$T60_ROOT")} CCACHE_NOHASHDIR=1
+launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S "$T60_ROOT" -B "$T60_BUILD_WIN" -G Ninja "${launcher[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$T60_ROOT/cmake/mingw-i686.cmake" \
   -DT60_BENCHMARK_SOURCE="$bench_src" >/dev/null
 cmake --build "$T60_BUILD_WIN" -j "$(nproc)"
-CC=clang CXX=clang++ cmake -S "$T60_ROOT" -B "$T60_BUILD_NATIVE" -G Ninja >/dev/null
+CC=clang CXX=clang++ cmake -S "$T60_ROOT" -B "$T60_BUILD_NATIVE" -G Ninja "${launcher[@]}" >/dev/null
 cmake --build "$T60_BUILD_NATIVE" -j "$(nproc)"

@@ -1,14 +1,15 @@
 # Which source files belong to which build. The rule is by name, so that a new file
 # lands in the right build without touching this list:
-#   runtime/values (every concern folder in it): platform-neutral core, except *_exports.cpp and
-#     *_win32.cpp, which are the Win32 side (export wrappers, OLE, the per-thread seam);
+#   runtime/values, runtime/data (every concern folder in them): platform-neutral core,
+#     except *_exports.cpp and *_win32.cpp, which are the Win32 side (export wrappers,
+#     OLE, the per-thread seam);
 #   runtime/kernel, runtime/window, runtime/services: Win32 only, except *_posix.cpp,
 #     the native side of the seam;
 #   tests/<folder>/*_core_test.cpp: core tests, built in both builds;
 #   tests/<folder>/*_test.cpp (others): tests of the real DLL under wine.
 set(T60_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 file(GLOB_RECURSE T60_NEUTRAL_ALL CONFIGURE_DEPENDS
-  ${T60_ROOT}/runtime/values/*.cpp)
+  ${T60_ROOT}/runtime/values/*.cpp ${T60_ROOT}/runtime/data/*.cpp)
 set(T60_CORE_SOURCES)
 set(T60_CORE_WIN32_SOURCES)
 foreach(f IN LISTS T60_NEUTRAL_ALL)

@@ -75,6 +75,10 @@ public:
     // free-standing copy of the value.
     Ufo* AClone(char flag) override;
     virtual void SetAddress(char* address) { address_ = address; }   // 34
+    // The variable itself: for a string reference the reference, where Address and Size
+    // give the text it refers to.
+    char* variable() const { return address_; }
+    unsigned variable_size() const { return size_; }
 
 protected:
     ~VarUfo() = default;

@@ -25,6 +25,57 @@ Ufo* field_element(char* base, const GroupField& field) {
     return make_ufo(field.type, base, field.size, field.places, 0);
 }
 
+// The object for a whole field: an array object over its elements when it has several.
+Ufo* field_object(char* base, const GroupField& field) {
+    Ufo* element = field_element(base, field);
+    if (!element || field.elements <= 1) return element;
+    Ufo* array = make_array_ufo(element, field.elements, 0);
+    if (!array) release_ufo(element);
+    return array;
+}
+
+// Deep assignment: each field of a destination group takes the value of the source field
+// of the same name (without regard to case), arrays pair their elements, a single value
+// goes into every element of an array, and an array gives its first element to a single
+// destination; anything else is assigned as a whole.
+void deep_assign(Ufo& to, Ufo& from) {
+    const unsigned to_count = to.Max(), from_count = from.Max();
+    if (to_count || from_count) {
+        const unsigned n = to_count && from_count ? (to_count < from_count ? to_count : from_count)
+                                                   : (to_count ? to_count : 1);
+        for (unsigned i = 1; i <= n; ++i) {
+            Ufo* a = to_count ? to.Designate(i) : &to;
+            Ufo* b = from_count ? from.Designate(i) : &from;
+            if (a && b) deep_assign(*a, *b);
+            if (a != &to) release_ufo(a);
+            if (b != &from) release_ufo(b);
+        }
+        return;
+    }
+    const GroupDescriptor* to_group = group_descriptor_of(&to);
+    const GroupDescriptor* from_group = group_descriptor_of(&from);
+    if (!to_group || !from_group) {
+        to.Assign(from);
+        return;
+    }
+    char* to_base = static_cast<char*>(to.Address());
+    char* from_base = static_cast<char*>(from.Address());
+    for (uint32_t i = 0; i < to_group->field_count; ++i) {
+        const GroupField& t = to_group->fields[i];
+        if (!t.name || !*t.name || (t.flags & kGroupFieldOver)) continue;
+        for (uint32_t j = 0; j < from_group->field_count; ++j) {
+            const GroupField& f = from_group->fields[j];
+            if (!f.name || lstrcmpiA(t.name, f.name) != 0) continue;
+            Ufo* a = field_object(to_base + t.offset, t);
+            Ufo* b = field_object(from_base + f.offset, f);
+            if (a && b) deep_assign(*a, *b);
+            release_ufo(a);
+            release_ufo(b);
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -94,32 +145,8 @@ void T60_CALL Tsl$AssignRefUfo(TslUfo* destination, TslUfo* source) {
 }
 void T60_CALL Tsl$RefAssignAny(TslUfo* destination, TslUfo* source) { Tsl$AssignRefUfo(destination, source); }
 
-// Deep assignment of groups: each field of the destination takes the value of the source
-// field of the same name; other objects are assigned as a whole.
 void T60_CALL Tsl$DeepAssign(TslUfo* destination, TslUfo* source) {
-    if (!destination || !source) return;
-    const GroupDescriptor* to = group_descriptor_of(as_ufo(destination));
-    const GroupDescriptor* from = group_descriptor_of(as_ufo(source));
-    if (!to || !from) {
-        as_ufo(destination)->Assign(*as_ufo(source));
-        return;
-    }
-    char* to_base = static_cast<char*>(as_ufo(destination)->Address());
-    char* from_base = static_cast<char*>(as_ufo(source)->Address());
-    for (uint32_t i = 0; i < to->field_count; ++i) {
-        const GroupField& t = to->fields[i];
-        if (!t.name || !*t.name || (t.flags & 1)) continue;
-        for (uint32_t j = 0; j < from->field_count; ++j) {
-            const GroupField& f = from->fields[j];
-            if (!f.name || lstrcmpiA(t.name, f.name) != 0) continue;
-            Ufo* a = field_element(to_base + t.offset, t);
-            Ufo* b = field_element(from_base + f.offset, f);
-            if (a && b) Tsl$DeepAssign(as_handle(a), as_handle(b));
-            release_ufo(a);
-            release_ufo(b);
-            break;
-        }
-    }
+    if (destination && source) deep_assign(*as_ufo(destination), *as_ufo(source));
 }
 
 // A missing object takes part as the empty string, as Tsl$PushUfo pushes it.
@@ -236,10 +263,7 @@ void T60_CALL Tsl$CLEAR(void* group, const GroupDescriptor* descriptor, int how)
 TslUfo* T60_CALL Tsl$WHAT(void* group, const GroupDescriptor* descriptor, int index) {
     const GroupField* field = field_of(descriptor, index);
     if (!field || !group) return nullptr;
-    char* address = static_cast<char*>(group) + field->offset;
-    Ufo* element = field_element(address, *field);
-    if (element && field->elements > 1) return as_handle(make_array_ufo(element, field->elements, 0));
-    return as_handle(element);
+    return as_handle(field_object(static_cast<char*>(group) + field->offset, *field));
 }
 
 void T60_CALL Tsl$WHO(void* group, const GroupDescriptor* descriptor, int index) {

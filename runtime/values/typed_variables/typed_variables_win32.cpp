@@ -668,8 +668,10 @@ private:
 
 class ArrayUfo final : public VarUfo {
 public:
-    ArrayUfo(Ufo* element, unsigned count, int flags)
-        : VarUfo(element->Address(), element->Size() * count, flags), element_(element), count_(count) {}
+    // Over the element's own variable: for a string reference that is the reference, not
+    // the text it refers to.
+    ArrayUfo(VarUfo* element, unsigned count, int flags)
+        : VarUfo(element->variable(), element->variable_size() * count, flags), element_(element), count_(count) {}
     int Type() override { return element_->Type(); }
     int BaseType() override { return element_->BaseType(); }
     unsigned Max() override { return count_; }
@@ -696,8 +698,8 @@ public:
     // A new object over element i (1-based), of the element's kind.
     Ufo* Designate(unsigned index) override {
         if (index < 1 || index > count_) return nullptr;
-        Ufo* element = element_->AClone(1);
-        if (element) static_cast<VarUfo*>(element)->SetAddress(element_address(index));
+        auto* element = static_cast<VarUfo*>(element_->AClone(1));
+        if (element) element->SetAddress(element_address(index));
         return element;
     }
     Ufo* AClone(char flag) override {
@@ -707,7 +709,7 @@ public:
     }
     void SetAddress(char* address) override {
         address_ = address;
-        static_cast<VarUfo*>(element_)->SetAddress(address);
+        element_->SetAddress(address);
     }
     void Free() override {
         release_ufo(element_);
@@ -716,12 +718,12 @@ public:
 
 private:
     // The element object, moved over element i (1-based).
-    char* element_address(unsigned index) { return address_ + (index - 1) * element_->Size(); }
+    char* element_address(unsigned index) { return address_ + (index - 1) * element_->variable_size(); }
     Ufo* element_at(unsigned index) {
-        static_cast<VarUfo*>(element_)->SetAddress(element_address(index));
+        element_->SetAddress(element_address(index));
         return element_;
     }
-    Ufo* element_;
+    VarUfo* element_;
     unsigned count_;
 };
 
@@ -788,10 +790,6 @@ private:
     PicDesc picture_;
 };
 
-namespace {
-const ::GroupDescriptor* group_of(Ufo* object) { return static_cast<GroupUfo*>(object)->descriptor(); }
-}  // namespace
-
 Ufo* make_ufo(int type, void* address, unsigned size, int places, int flags) {
     switch (type) {
     case kTypeByte: return new (std::nothrow) ByteUfo(address, flags);
@@ -831,8 +829,11 @@ Ufo* pop_value_ufo(int type) {
 Ufo* make_group_ufo(void* address, const ::GroupDescriptor* descriptor, int flags) {
     return new (std::nothrow) GroupUfo(address, descriptor, flags);
 }
+// Only an object over a variable has memory to step through: a free-standing value
+// (or a computed one) is refused and stays the caller's.
 Ufo* make_array_ufo(Ufo* element, unsigned count, int flags) {
-    return element ? new (std::nothrow) ArrayUfo(element, count, flags) : nullptr;
+    auto* variable = dynamic_cast<VarUfo*>(element);
+    return variable ? new (std::nothrow) ArrayUfo(variable, count, flags) : nullptr;
 }
 Ufo* make_picture_ufo(const char* picture, void* address) {
     auto* object = new (std::nothrow) PictureUfo(picture, address);
@@ -867,8 +868,11 @@ void release_ufo(Ufo* object) {
     ::operator delete(static_cast<void*>(object));
 }
 
+// By the object's class, not its type code: an array of groups reports its element's
+// type too.
 const ::GroupDescriptor* group_descriptor_of(Ufo* object) {
-    return object && object->Type() == kTypeGroup ? group_of(object) : nullptr;
+    auto* group = dynamic_cast<GroupUfo*>(object);
+    return group ? group->descriptor() : nullptr;
 }
 
 }  // namespace t60

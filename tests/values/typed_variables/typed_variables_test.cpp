@@ -2,6 +2,8 @@
 // real exports under wine.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <oleauto.h>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -562,4 +564,68 @@ TEST(TypedVariables, ArraysActOnEveryElement) {
     EXPECT_EQ(nullptr, Tsl$DesignateUfo(empty, 1));
     Tsl$ClearUfo(empty, 0);
     EXPECT_EQ(5, lone);
+}
+
+// Deep assignment pairs arrays element by element: an array of groups is not a group,
+// though it reports its element's type.
+TEST(TypedVariables, DeepAssignOfArraysOfGroups) {
+    Record from[3] = {{1, {'a', 'n', 'n', ' ', ' '}, {11}, {1, 2, 3}, 0},
+                      {2, {'b', 'e', 'n', ' ', ' '}, {12}, {4, 5, 6}, 0},
+                      {3, {'c', 'y', ' ', ' ', ' '}, {13}, {7, 8, 9}, 0}};
+    Record to[3] = {};
+    Owned target(Tsl$ArrayOfUfo(Tsl$Group2Ufo(to, &kRecord, 0), 3, 0));
+    Owned source(Tsl$ArrayOfUfo(Tsl$Group2Ufo(from, &kRecord, 0), 3, 0));
+    ASSERT_NE(nullptr, target.object);
+    ASSERT_NE(nullptr, source.object);
+    Tsl$DeepAssign(target, source);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(from[i].id, to[i].id) << i;
+        EXPECT_EQ(std::string(from[i].name, 5), std::string(to[i].name, 5)) << i;
+        EXPECT_EQ(from[i].inner.code, to[i].inner.code) << i;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(from[i].totals[k], to[i].totals[k]) << i << " total " << k;
+    }
+
+    // A single group into every element of an array, and an array's first element into
+    // a group.
+    Record one = {9, {'z', 'o', 'e', ' ', ' '}, {19}, {7, 7, 7}, 0};
+    Owned single(Tsl$Group2Ufo(&one, &kRecord, 0));
+    Tsl$DeepAssign(target, single);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(9, to[i].id) << i;
+    Tsl$DeepAssign(single, source);
+    EXPECT_EQ(1, one.id);
+    EXPECT_EQ(1, one.totals[0]);
+    EXPECT_EQ(3, one.totals[2]);
+}
+
+// An array is made over a variable; a free-standing value has no memory to step
+// through, so it is refused and stays the caller's.
+TEST(TypedVariables, ArrayOfAFreeStandingValueIsRefused) {
+    Tsl$PushCString("text");
+    Tsl$DPushLong(4);
+    TslUfo* values[] = {Tsl$Long2Ufo(5), Tsl$Real2Ufo(2.5), Tsl$Stack2Ufo(), Tsl$DStack2Ufo()};
+    for (size_t i = 0; i < sizeof values / sizeof *values; ++i) {
+        ASSERT_NE(nullptr, values[i]) << i;
+        EXPECT_EQ(nullptr, Tsl$ArrayOfUfo(values[i], 3, 0)) << i;
+        Tsl$ClearUfo(values[i], 0);
+        Tsl$FreeUfo(values[i]);
+    }
+}
+
+// An array of string references steps through the references, not through the text
+// the first one refers to.
+TEST(TypedVariables, ArraysOfStringReferences) {
+    char first[3] = {'o', 'n', 'e'};
+    char second[5] = {'t', 'h', 'r', 'e', 'e'};
+    TextDescriptor refs[2] = {{first, 3}, {second, 5}};
+    Owned array(Tsl$ArrayOfUfo(Tsl$Mem2Ufo(15, &refs[0], 0, 0, 0), 2, 0));
+    ASSERT_NE(nullptr, array.object);
+    EXPECT_EQ(static_cast<int>(sizeof refs), Tsl$SizeUfo(array));
+    Owned element(Tsl$DesignateUfo(array, 2));
+    ASSERT_NE(nullptr, element.object);
+    Tsl$PushUfo(element);
+    EXPECT_EQ("three", pop_text());
+    Tsl$PushCString("xy");
+    Tsl$Stack2UfoC(array);
+    EXPECT_EQ("xy ", std::string(first, 3));
+    EXPECT_EQ("xy   ", std::string(second, 5));
 }

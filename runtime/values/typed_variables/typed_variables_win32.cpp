@@ -591,9 +591,10 @@ public:
         if (type_ == kTypeLong) long_ = static_cast<long>(static_cast<int32_t>(std::trunc(value)));
         else real_ = value;
     }
-    void Clear(char) override {
-        long_ = 0;
-        real_ = 0.0;
+    // As a variable of the type clears: zero, or the type's highest or lowest value.
+    void Clear(char how) override {
+        long_ = how > 0 ? INT32_MAX : (how < 0 ? INT32_MIN : 0);
+        real_ = how > 0 ? DBL_MAX : (how < 0 ? -DBL_MAX : 0.0);
     }
     void* Address() override { return type_ == kTypeLong ? static_cast<void*>(&long_) : static_cast<void*>(&real_); }
     unsigned Size() override { return type_ == kTypeLong ? 4 : 8; }
@@ -629,7 +630,21 @@ public:
     double Real() override { return Ufo::Real(); }
     void Assign(long value) override { Ufo::Assign(value); }
     void Assign(double value) override { Ufo::Assign(value); }
+    // Text clears as a STRING of its length does. A decimal clears to 0, or to the
+    // highest or lowest value the decimal stack holds: nines in all 32 integer and 32
+    // fraction places.
     void Clear(char how) override {
+        if (type_ == kTypeDecimal) {
+            static const char kLowest[] =
+                "-99999999999999999999999999999999.99999999999999999999999999999999";
+            const char* text = how < 0 ? kLowest : (how > 0 ? kLowest + 1 : "0");
+            char* old = text_;
+            text_ = nullptr;
+            set(text, static_cast<unsigned>(std::strlen(text)));
+            if (text_) std::free(old);
+            else text_ = old;
+            return;
+        }
         if (text_) Tsl$storestr(text_, static_cast<int>(length_), nullptr, how);
     }
     void Free() override {
@@ -643,8 +658,12 @@ public:
 private:
     void set(const char* text, unsigned length) {
         text_ = length ? static_cast<char*>(std::malloc(length)) : nullptr;
-        length_ = text_ ? length : 0;
-        if (text_) std::memcpy(text_, text, length);
+        if (text_) {
+            std::memcpy(text_, text, length);
+            length_ = length;
+        } else if (!length) {
+            length_ = 0;
+        }
     }
     char* text_ = nullptr;
     unsigned length_ = 0;

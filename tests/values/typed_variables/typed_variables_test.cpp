@@ -629,3 +629,37 @@ TEST(TypedVariables, ArraysOfStringReferences) {
     EXPECT_EQ("xy ", std::string(first, 3));
     EXPECT_EQ("xy   ", std::string(second, 5));
 }
+
+// Clearing a free-standing value gives its type's zero, highest or lowest value, as
+// clearing a variable of the type does.
+TEST(TypedVariables, ClearOfFreeStandingValues) {
+    struct Case {
+        const char* name;
+        int how;
+        int32_t long_value;
+        double real_value;
+    };
+    const Case cases[] = {
+        {"zero", 0, 0, 0.0},
+        {"highest", 1, INT32_MAX, DBL_MAX},
+        {"lowest", -1, INT32_MIN, -DBL_MAX},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof *cases; ++i) {
+        const Case& c = cases[i];
+        Owned l(Tsl$Long2Ufo(5));
+        Owned r(Tsl$Real2Ufo(5.5));
+        Tsl$ClearUfo(l, c.how);
+        Tsl$ClearUfo(r, c.how);
+        EXPECT_EQ(c.long_value, Tsl$Ufo2Long(l)) << i << " " << c.name;
+        EXPECT_EQ(c.real_value, Tsl$Ufo2Real(r)) << i << " " << c.name;
+        // The same as a variable of the type made by Mem2Ufo.
+        int32_t long_variable = 5;
+        double real_variable = 5.5;
+        Owned lv(Tsl$Mem2Ufo(6, &long_variable, 4, 0, 0));
+        Owned rv(Tsl$Mem2Ufo(9, &real_variable, 8, 0, 0));
+        Tsl$ClearUfo(lv, c.how);
+        Tsl$ClearUfo(rv, c.how);
+        EXPECT_EQ(long_variable, Tsl$Ufo2Long(l)) << i << " " << c.name;
+        EXPECT_EQ(real_variable, Tsl$Ufo2Real(r)) << i << " " << c.name;
+    }
+}

@@ -25,4 +25,9 @@ bool hand_over_values(ThreadContext* parent, ThreadContext* child, int count);
 // Any entry's value as a new BSTR that the caller owns (null for the empty text).
 wchar_t* stack_entry_to_bstr(StackEntry& entry);
 
+// Whether the system's variant conversions may be given this VARIANT: false for a
+// DECIMAL (by value or by reference) whose scale is above 28, which reads as a value
+// that does not convert.
+bool variant_is_readable(const void* variant);
+
 }  // namespace t60

@@ -66,7 +66,7 @@ bool pop_variant_as(ValueStack& stack, VARTYPE type, VARIANT* out) {
     StackEntry& entry = pop_slot(stack);
     VariantInit(out);
     auto* source = static_cast<VARIANT*>(entry.data);   // null: a variant pushed by a null pointer
-    if (!source || FAILED(VariantChangeType(out, source, 0, type))) {
+    if (!source || !variant_is_readable(source) || FAILED(VariantChangeType(out, source, 0, type))) {
         V_VT(out) = type;
         V_R8(out) = 0;
         V_I4(out) = 0;

@@ -29,7 +29,7 @@ char* narrow(const wchar_t* text, uint32_t count, uint32_t* length) {
 
 // The text form of a variant as a BSTR (null when it has none).
 BSTR variant_text(VARIANT* value) {
-    if (!value) return nullptr;
+    if (!value || !variant_is_readable(value)) return nullptr;
     if (V_VT(value) == VT_BSTR) return SysAllocStringLen(V_BSTR(value), SysStringLen(V_BSTR(value)));
     VARIANT text;
     VariantInit(&text);
@@ -153,6 +153,18 @@ struct Installer {
 }  // namespace
 
 wchar_t* stack_entry_to_bstr(StackEntry& entry) { return entry_bstr(entry); }
+
+// The system's conversions take a DECIMAL's scale on trust, and one above 28 makes them
+// write past their buffers.
+bool variant_is_readable(const void* variant) {
+    auto* value = static_cast<const VARIANT*>(variant);
+    if (!value) return true;
+    VARTYPE type = V_VT(value);
+    if (type == (VT_BYREF | VT_VARIANT)) return variant_is_readable(V_VARIANTREF(value));
+    const DECIMAL* number = type == VT_DECIMAL ? &V_DECIMAL(value)
+                            : type == (VT_BYREF | VT_DECIMAL) ? V_DECIMALREF(value) : nullptr;
+    return !number || number->scale <= 28;
+}
 
 ValueStack& create_thread_stack() {
     DWORD saved_error = GetLastError();

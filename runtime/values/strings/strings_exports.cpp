@@ -37,11 +37,14 @@ std::size_t count_of(int length) { return length > 0 ? static_cast<std::size_t>(
 
 bool is_ole(const StackEntry& e) { return e.kind() == kKindBString || e.kind() == kKindVariant; }
 
-// The entry as a VARIANT for the OLE comparison: a VARIANT entry as it is, anything
-// else as a string variant (the BSTR is the caller's to free through VariantClear).
+// The entry as a VARIANT for the OLE comparison: a VARIANT entry as it is (one the
+// system cannot read as empty), anything else as a string variant (the BSTR is the
+// caller's to free through VariantClear).
 VARIANT* as_variant(StackEntry& e, VARIANT& holder) {
     VariantInit(&holder);
-    if (e.kind() == kKindVariant && e.data) return static_cast<VARIANT*>(e.data);
+    if (e.kind() == kKindVariant && e.data) {
+        return variant_is_readable(e.data) ? static_cast<VARIANT*>(e.data) : &holder;
+    }
     V_VT(&holder) = VT_BSTR;
     V_BSTR(&holder) = stack_entry_to_bstr(e);
     return &holder;

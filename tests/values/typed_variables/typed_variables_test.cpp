@@ -663,3 +663,32 @@ TEST(TypedVariables, ClearOfFreeStandingValues) {
         EXPECT_EQ(real_variable, Tsl$Ufo2Real(r)) << i << " " << c.name;
     }
 }
+// A VT_DECIMAL whose scale is above 28 is no number the system can convert: it reads as
+// a value that does not convert (the empty text, 0), never reaching the conversion.
+TEST(TypedVariables, VariantDecimalWithAScaleAbove28) {
+    for (BYTE scale : {29, 40, 255}) {
+        VARIANT v;
+        std::memset(&v, 0, sizeof v);
+        V_DECIMAL(&v).scale = scale;
+        V_DECIMAL(&v).Lo64 = 12345;
+        V_VT(&v) = VT_DECIMAL;   // last: the DECIMAL overlays the type field
+        Owned variant(Tsl$Mem2Ufo(45, &v, 16, 0, 0));
+        Tsl$PushUfo(variant);
+        EXPECT_EQ("", pop_text()) << int(scale);
+        EXPECT_EQ(0, Tsl$Ufo2Long(variant)) << int(scale);
+        EXPECT_EQ(0.0, Tsl$Ufo2Real(variant)) << int(scale);
+        Tsl$PushUfo(variant);
+        EXPECT_EQ(0, Tsl$StackLen()) << int(scale);
+        Tsl$PushUfo(variant);
+        Tsl$PushCString("abc");
+        EXPECT_LT(Tsl$StackCompare(), 0) << int(scale);
+    }
+    // Scale 28 is still a number.
+    VARIANT v;
+    std::memset(&v, 0, sizeof v);
+    V_DECIMAL(&v).scale = 2;
+    V_DECIMAL(&v).Lo64 = 12345;
+    V_VT(&v) = VT_DECIMAL;
+    Owned variant(Tsl$Mem2Ufo(45, &v, 16, 0, 0));
+    EXPECT_EQ(123, Tsl$Ufo2Long(variant));
+}

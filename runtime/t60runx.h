@@ -94,7 +94,7 @@ T60_API void T60_CALL Wsl$CloseDown(void);
 #ifndef T60_BUILDING_RUNTIME
 /* Runs the exit sequence once, then ends the process with the code. */
 T60_API void T60_CALL _exit(int code) __attribute__((noreturn));
-/* Exit routines: 0 stored, 1 when 33 are held already. */
+/* Exit routines: 0 stored, 1 when 33 are held already or the routine is null. */
 T60_API int T60_CALL _atexit(void (T60_CALL *routine)(void));
 #endif
 T60_API void T60_CALL _cancelexit(void (T60_CALL *routine)(void));

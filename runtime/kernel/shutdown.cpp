@@ -91,7 +91,10 @@ void close_main_thread() {
 
 using namespace t60;
 
+// A null routine is refused like a full list: stored, it would be called at address 0
+// by the exit sequence, after the program can no longer report anything.
 extern "C" int T60_CALL t60_atexit(Routine routine) {
+    if (!routine) return 1;
     ListLock lock;
     ExitLists& lists = exit_lists();
     if (lists.exit_count >= 33) return 1;

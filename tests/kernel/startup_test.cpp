@@ -135,6 +135,7 @@ TEST(Startup, ExitRoutines) {
         {"order", 0, "CAB"},                // newest first; the first A was cancelled
         {"limit", 0, "33;refused;BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB"},
         {"twice", 9, "X"},                  // the nested _exit runs nothing again
+        {"null", 0, "refused;A"},           // never a call to address 0
         {"halt", 255, ""},                  // no exit routines at all
     };
     std::string program = executable_folder() + "exit_program.exe";

@@ -3,6 +3,7 @@
 //   order   A, B, A, C registered, the first A cancelled: C A B run, exit code 0
 //   limit   33 accepted, the 34th refused (writes "refused"), then _exit(0)
 //   twice   the newest routine calls _exit(9) again: nothing runs twice, code 9
+//   null    a null routine is refused (writes "refused;"), A then runs, code 0
 //   halt    a routine is registered, then Standard$HALT: nothing runs, code 255
 //   haltbox HALT(7) with a message: the box is shown, the routines run, code 7
 #include <windows.h>
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
         std::snprintf(text, sizeof text, "%d;", accepted);
         note(text);
         if (_atexit(routine_a) == 1) note("refused;");
+    } else if (std::strcmp(scenario, "null") == 0) {
+        if (_atexit(nullptr) == 1) note("refused;");
+        _atexit(routine_a);
     } else if (std::strcmp(scenario, "twice") == 0) {
         _atexit(routine_a);
         _atexit(routine_again);

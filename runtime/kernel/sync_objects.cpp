@@ -60,7 +60,10 @@ public:
         if (semaphore_) {
             if (count > 0) ReleaseSemaphore(handle_, count, nullptr);
         } else {
-            for (int i = 0; i < count; ++i) ReleaseMutex(handle_);
+            // The first refusal means this thread owns the mutex no more: a large count
+            // would otherwise go on calling for as long as the count lasts.
+            for (int i = 0; i < count; ++i)
+                if (!ReleaseMutex(handle_)) break;
         }
     }
     virtual HANDLE Handle() { return handle_; }

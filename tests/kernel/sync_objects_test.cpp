@@ -1,6 +1,7 @@
 // sync_objects_test.cpp - the synchronisation objects through their virtual tables.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <climits>
 #include <string>
 #include "t60runx.h"
 
@@ -176,4 +177,34 @@ TEST(SyncObjects, SimpleLockLastReaderMayReleaseOnAnotherThread) {
     section->Release();
     section->Release();
     section->Kill();
+}
+
+namespace {
+struct MutexRun {
+    HandleObject* mutex;
+    int held;   // how often the thread takes the mutex before releasing INT_MAX times
+};
+DWORD WINAPI release_far_too_often(void* data) {
+    auto* run = static_cast<MutexRun*>(data);
+    for (int i = 0; i < run->held; ++i) run->mutex->Wait();
+    run->mutex->ReleaseCount(INT_MAX);
+    return 0;
+}
+}  // namespace
+
+// Releasing a mutex more often than it is held stops where the ownership ends: a count
+// of INT_MAX returns at once, and the mutex is free (not abandoned) after the thread.
+TEST(SyncObjects, MutexReleaseCountStopsWhereOwnershipEnds) {
+    for (int held : {0, 1, 3}) {
+        MutexRun run = {as_handle(Tsl$NewMutex()), held};
+        ASSERT_NE(nullptr, run.mutex);
+        HANDLE thread = CreateThread(nullptr, 0, release_far_too_often, &run, 0, nullptr);
+        bool ended = WaitForSingleObject(thread, 20000) == WAIT_OBJECT_0;
+        if (!ended) TerminateThread(thread, 1);
+        CloseHandle(thread);
+        ASSERT_TRUE(ended) << "held " << held << ": the release went on after the mutex was free";
+        EXPECT_EQ(0, run.mutex->TryWait(0)) << "held " << held;
+        run.mutex->Release();
+        run.mutex->Kill();
+    }
 }

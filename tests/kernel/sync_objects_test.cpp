@@ -103,52 +103,92 @@ TEST(SyncObjects, ProcessWideObjectsByName) {
 }
 
 namespace {
-struct FairRun {
-    ReaderWriterLock* lock;
+
+// A thread that takes one side of a lock, adds its letter to a shared record, and gives
+// the side back. It owns a message-only window: a thread waiting on a lock answers
+// messages sent to it, so once a message sent to that window has been answered, the
+// thread has reached its wait, and has been counted as waiting by the lock.
+class Contender {
+public:
+    Contender(LockSide* side, char letter, std::string& record, CRITICAL_SECTION& guard)
+        : side_(side), letter_(letter), record_(record), guard_(guard) {
+        ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        thread_ = CreateThread(nullptr, 0, run, this, 0, nullptr);
+        if (thread_) WaitForSingleObject(ready_, 10000);
+    }
+    ~Contender() {
+        // A contender that never got in is stuck for good: end it rather than the test.
+        if (thread_ && !finished()) TerminateThread(thread_, 1);
+        if (thread_) CloseHandle(thread_);
+        CloseHandle(ready_);
+    }
+    Contender(const Contender&) = delete;
+    Contender& operator=(const Contender&) = delete;
+
+    // True once the thread is inside the lock's wait (or has gone through it already).
+    bool reached_wait() const {
+        DWORD_PTR answer = 0;
+        return window_ && SendMessageTimeoutA(window_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer) != 0;
+    }
+    bool finished() const { return thread_ && WaitForSingleObject(thread_, 10000) == WAIT_OBJECT_0; }
+
+private:
+    static DWORD WINAPI run(void* data) {
+        auto* self = static_cast<Contender*>(data);
+        HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        self->window_ = window;
+        SetEvent(self->ready_);
+        if (!window) return 1;
+        self->side_->Wait();
+        EnterCriticalSection(&self->guard_);
+        self->record_ += self->letter_;
+        LeaveCriticalSection(&self->guard_);
+        self->side_->Release();
+        DestroyWindow(window);
+        return 0;
+    }
+
+    LockSide* side_;
+    char letter_;
+    std::string& record_;
+    CRITICAL_SECTION& guard_;
+    HANDLE ready_ = nullptr;
+    HANDLE thread_ = nullptr;
+    HWND volatile window_ = nullptr;
+};
+
+// The order in which contenders got in.
+struct Entries {
+    Entries() { InitializeCriticalSection(&guard); }
+    ~Entries() { DeleteCriticalSection(&guard); }
+    std::string text() {
+        EnterCriticalSection(&guard);
+        std::string copy = order;
+        LeaveCriticalSection(&guard);
+        return copy;
+    }
     std::string order;
     CRITICAL_SECTION guard;
-    void note(char c) {
-        EnterCriticalSection(&guard);
-        order += c;
-        LeaveCriticalSection(&guard);
-    }
 };
-DWORD WINAPI second_writer(void* data) {
-    auto* run = static_cast<FairRun*>(data);
-    run->lock->Writer()->Wait();
-    run->note('W');
-    run->lock->Writer()->Release();
-    return 0;
-}
-DWORD WINAPI late_reader(void* data) {
-    auto* run = static_cast<FairRun*>(data);
-    run->lock->Reader()->Wait();
-    run->note('R');
-    run->lock->Reader()->Release();
-    return 0;
-}
+
 }  // namespace
 
 TEST(SyncObjects, FairLockQueuesAReaderBehindAWaitingWriter) {
-    FairRun run;
-    InitializeCriticalSection(&run.guard);
-    run.lock = reinterpret_cast<ReaderWriterLock*>(Tsl$NewReaderWriterLock(1));
-    ASSERT_NE(nullptr, run.lock);
-    EXPECT_EQ(run.lock->Reader(), run.lock->Reader());   // made once, handed out again
-    run.lock->Reader()->Wait();                           // an active reader
-    HANDLE writer = CreateThread(nullptr, 0, second_writer, &run, 0, nullptr);
-    Sleep(200);                                           // the writer now waits
-    HANDLE reader = CreateThread(nullptr, 0, late_reader, &run, 0, nullptr);
-    Sleep(200);                                           // the reader queues behind it
-    EXPECT_EQ("", run.order);
-    run.lock->Reader()->Release();
-    WaitForSingleObject(writer, 10000);
-    WaitForSingleObject(reader, 10000);
-    EXPECT_EQ("WR", run.order);
-    CloseHandle(writer);
-    CloseHandle(reader);
-    run.lock->Kill();
-    DeleteCriticalSection(&run.guard);
+    auto* lock = reinterpret_cast<ReaderWriterLock*>(Tsl$NewReaderWriterLock(1));
+    ASSERT_NE(nullptr, lock);
+    EXPECT_EQ(lock->Reader(), lock->Reader());   // made once, handed out again
+    lock->Reader()->Wait();                       // an active reader
+    Entries entries;
+    Contender writer(lock->Writer(), 'W', entries.order, entries.guard);
+    ASSERT_TRUE(writer.reached_wait()) << "the writer never waited for the reader";
+    Contender reader(lock->Reader(), 'R', entries.order, entries.guard);
+    ASSERT_TRUE(reader.reached_wait()) << "the late reader went in past the waiting writer";
+    EXPECT_EQ("", entries.text());
+    lock->Reader()->Release();
+    ASSERT_TRUE(writer.finished()) << "the writer never got in";
+    ASSERT_TRUE(reader.finished()) << "the reader never got in";
+    EXPECT_EQ("WR", entries.text());
+    lock->Kill();
 }
 
 namespace {
@@ -160,17 +200,23 @@ DWORD WINAPI release_reader(void* data) {
 
 TEST(SyncObjects, SimpleLockLastReaderMayReleaseOnAnotherThread) {
     auto* lock = reinterpret_cast<ReaderWriterLock*>(Tsl$NewReaderWriterLock(0));
+    ASSERT_NE(nullptr, lock);
     lock->Reader()->Wait();
     lock->Reader()->Wait();
     lock->Reader()->Release();
+    Entries entries;
+    Contender writer(lock->Writer(), 'W', entries.order, entries.guard);
+    ASSERT_TRUE(writer.reached_wait()) << "the writer got in past a reader";
+    EXPECT_EQ("", entries.text());
     HANDLE thread = CreateThread(nullptr, 0, release_reader, lock->Reader(), 0, nullptr);
-    WaitForSingleObject(thread, 10000);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 10000));
     CloseHandle(thread);
-    // The last reader left on another thread: a writer gets in.
-    auto* writer = lock->Writer();
-    writer->Wait();
-    writer->Release();
+    // The last reader left on another thread than the readers came in on: the writer
+    // gets in.
+    ASSERT_TRUE(writer.finished()) << "the last reader's release on another thread was lost";
+    EXPECT_EQ("W", entries.text());
     lock->Kill();
+
     auto* section = reinterpret_cast<LockSide*>(Tsl$NewCriticalSection());
     section->Wait();
     section->Wait();   // re-entrant on the owning thread

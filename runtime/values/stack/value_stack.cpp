@@ -2,6 +2,7 @@
 #include "values/stack/value_stack.h"
 #include <cstdio>
 #include <cstdlib>
+#include "kernel/allocator.h"
 #include "values/stack/stack_fault.h"
 #include "values/strings/text_bytes.h"
 
@@ -30,7 +31,7 @@ void clear_value_stack(ValueStack& stack) {
 void release_entry(StackEntry& entry) {
     switch (entry.tag) {
     case make_tag(kKindString, kOwned):
-        std::free(entry.data);
+        release(entry.data);
         break;
     case make_tag(kKindBString, kOwned):
     case make_tag(kKindVariant, kInline):
@@ -60,7 +61,7 @@ static void set_copy(StackEntry& entry, const char* text, uint32_t length) {
         entry.data = entry.inline_text;
         entry.tag = make_tag(kKindString, kInline);
     } else {
-        char* block = static_cast<char*>(std::malloc(length));
+        char* block = static_cast<char*>(allocate(length));
         if (!block) return;
         std::memcpy(block, text, length);
         entry.data = block;
@@ -197,11 +198,11 @@ bool resize_string(StackEntry& entry, uint32_t n) {
         entry.length = n;
         return true;
     }
-    char* block = static_cast<char*>(std::malloc(n));
+    char* block = static_cast<char*>(allocate(n));
     if (!block) return false;
     if (length) std::memcpy(block, entry.data, length);
     bytes::fill(block + length, ' ', n - length);
-    if (mode == kOwned) std::free(entry.data);
+    if (mode == kOwned) release(entry.data);
     entry.data = block;
     entry.length = n;
     entry.tag = make_tag(kKindString, kOwned);
@@ -337,7 +338,7 @@ char* pop_block(ValueStack& stack, uint32_t* length) {
         entry.tag = 0;
         entry.data = nullptr;
     } else if (entry.length) {
-        block = static_cast<char*>(std::malloc(entry.length));
+        block = static_cast<char*>(allocate(entry.length));
         if (block) {
             std::memcpy(block, entry.data, entry.length);
             size = entry.length;
@@ -356,7 +357,7 @@ DynStr::DynStr(DynStr&& other) noexcept
 
 DynStr& DynStr::operator=(DynStr&& other) noexcept {
     if (this != &other) {
-        std::free(text_);
+        release(text_);
         text_ = other.text_;
         length_ = other.length_;
         capacity_ = other.capacity_;
@@ -366,12 +367,12 @@ DynStr& DynStr::operator=(DynStr&& other) noexcept {
     return *this;
 }
 
-DynStr::~DynStr() { std::free(text_); }
+DynStr::~DynStr() { release(text_); }
 
 bool DynStr::reserve(uint32_t capacity) {
     if (capacity + 1 <= capacity_) return true;
     uint32_t grown = capacity_ * 2 > capacity + 1 ? capacity_ * 2 : capacity + 1;
-    char* text = static_cast<char*>(std::realloc(text_, grown));
+    char* text = static_cast<char*>(reallocate(text_, grown));
     if (!text) return false;
     text_ = text;
     capacity_ = grown;

@@ -3,6 +3,7 @@
 #include <oleauto.h>
 #include <cstdlib>
 #include <cstring>
+#include "kernel/allocator.h"
 #include "kernel/error_state.h"
 #include "values/stack/value_stack_access.h"
 #include "t60runx.h"
@@ -20,8 +21,8 @@ struct TempBStrings {
 void release_temp_bstrings(void* object) {
     auto* list = static_cast<TempBStrings*>(object);
     for (uint32_t i = 0; i < list->count; ++i) SysFreeString(list->items[i]);
-    std::free(list->items);
-    std::free(list);
+    release(list->items);
+    release(list);
 }
 
 TempBStrings* temp_bstrings() {
@@ -30,7 +31,7 @@ TempBStrings* temp_bstrings() {
     void*& slot = thread_object(context, ThreadObject::TempBStrings);
     if (!slot) {
         set_thread_object_releaser(ThreadObject::TempBStrings, release_temp_bstrings);
-        slot = std::calloc(1, sizeof(TempBStrings));
+        slot = allocate_zeroed(1, sizeof(TempBStrings));
     }
     return static_cast<TempBStrings*>(slot);
 }
@@ -40,7 +41,7 @@ void remember_temp(BSTR text) {
     if (!list || !text) return;
     if (list->count == list->capacity) {
         uint32_t capacity = list->capacity ? list->capacity * 2 : 8;
-        auto* items = static_cast<BSTR*>(std::realloc(list->items, capacity * sizeof(BSTR)));
+        auto* items = static_cast<BSTR*>(reallocate(list->items, capacity * sizeof(BSTR)));
         if (!items) return;
         list->items = items;
         list->capacity = capacity;
@@ -214,7 +215,7 @@ void T60_CALL Tsl$PopTemp(TempString* out) {
         out->text = block;
         out->length = length;
     } else {
-        std::free(block);
+        release(block);
     }
 }
 
@@ -285,7 +286,7 @@ void T60_CALL Tsl$Stack2Variant(void* target) {
 }
 
 void* T60_CALL Tsl$Stack2VariantTmp() {
-    auto* value = static_cast<VARIANT*>(std::calloc(1, sizeof(VARIANT)));
+    auto* value = static_cast<VARIANT*>(allocate_zeroed(1, sizeof(VARIANT)));
     if (!value) {
         release_entry(pop_slot(thread_stack()));
         return nullptr;
@@ -305,7 +306,7 @@ void T60_CALL Tsl$loadstr(TempString* out, const char* text, int length) {
     out->text = nullptr;
     out->length = 0;
     if (length <= 0 || !text) return;
-    char* block = static_cast<char*>(std::malloc(static_cast<size_t>(length)));
+    char* block = static_cast<char*>(allocate(static_cast<size_t>(length)));
     if (!block) return;
     std::memcpy(block, text, static_cast<size_t>(length));
     out->text = block;
@@ -314,7 +315,7 @@ void T60_CALL Tsl$loadstr(TempString* out, const char* text, int length) {
 
 void T60_CALL Tsl$freestr(TempString* string) {
     if (!string || !string->text) return;
-    std::free(string->text);
+    release(string->text);
     string->text = nullptr;
     string->length = 0;
 }

@@ -3,6 +3,7 @@
 #include <oleauto.h>
 #include <cstdlib>
 #include <cstring>
+#include "kernel/allocator.h"
 #include "kernel/faults.h"
 #include "kernel/process_state.h"
 #include "values/stack/stack_fault.h"
@@ -20,7 +21,7 @@ char* narrow(const wchar_t* text, uint32_t count, uint32_t* length) {
     if (!text || count == 0) return nullptr;
     int size = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(count), nullptr, 0, nullptr, nullptr);
     if (size <= 0) return nullptr;
-    char* block = static_cast<char*>(std::malloc(static_cast<size_t>(size)));
+    char* block = static_cast<char*>(allocate(static_cast<size_t>(size)));
     if (!block) return nullptr;
     WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(count), block, size, nullptr, nullptr);
     *length = static_cast<uint32_t>(size);
@@ -133,11 +134,11 @@ void ole_concat(StackEntry& left, StackEntry& right) {
 
 void release_stack(ValueStack* stack) {
     clear_value_stack(*stack);
-    HeapFree(GetProcessHeap(), 0, stack);
+    release(stack);
 }
 
 ValueStack* new_stack() {
-    auto* stack = static_cast<ValueStack*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(ValueStack)));
+    auto* stack = static_cast<ValueStack*>(allocate(sizeof(ValueStack)));
     if (stack) init_value_stack(*stack, g_process.program_record);
     return stack;
 }

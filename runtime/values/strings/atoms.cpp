@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "kernel/allocator.h"
 #include "values/strings/char_class.h"
 #include "values/strings/text_bytes.h"
 
@@ -38,7 +39,7 @@ std::size_t tie_pairs(const int32_t* ties) {
 void remove_tie(int32_t*& ties, int32_t key) {
     if (ties == nullptr) return;
     if (key == kAllTies) {
-        std::free(ties);
+        release(ties);
         ties = nullptr;
         return;
     }
@@ -48,7 +49,7 @@ void remove_tie(int32_t*& ties, int32_t key) {
         // Pairs after it, and the end key, move down one place.
         std::memmove(ties + 2 * i, ties + 2 * i + 2, (2 * (n - i - 1) + 1) * sizeof(int32_t));
         if (n == 1) {
-            std::free(ties);
+            release(ties);
             ties = nullptr;
         }
         return;
@@ -76,18 +77,18 @@ AtomTable::AtomTable(TableLock& lock) : lock_(lock) {}
 AtomTable::~AtomTable() {
     for (std::size_t i = 0; i < capacity_; ++i) {
         if (AtomHeader* a = slots_[i]) {
-            std::free(a->ties);
+            release(a->ties);
             a->~AtomHeader();
-            std::free(a);
+            release(a);
         }
     }
-    std::free(slots_);
-    std::free(null_ties_);
+    release(slots_);
+    release(null_ties_);
 }
 
 bool AtomTable::grow() {
     const std::size_t capacity = capacity_ == 0 ? kInitialCapacity : next_prime(2 * capacity_ + 1);
-    AtomHeader** slots = static_cast<AtomHeader**>(std::calloc(capacity, sizeof(AtomHeader*)));
+    AtomHeader** slots = static_cast<AtomHeader**>(allocate_zeroed(capacity, sizeof(AtomHeader*)));
     if (slots == nullptr) return false;
     for (std::size_t i = 0; i < capacity_; ++i) {
         AtomHeader* a = slots_[i];
@@ -96,7 +97,7 @@ bool AtomTable::grow() {
         while (slots[b] != nullptr) b = b + 1 == capacity ? 0 : b + 1;
         slots[b] = a;
     }
-    std::free(slots_);
+    release(slots_);
     slots_ = slots;
     capacity_ = capacity;
     return true;
@@ -121,7 +122,7 @@ AString AtomTable::intern(const char* text, std::size_t len, bool* out_of_memory
         if (out_of_memory) *out_of_memory = true;
         return nullptr;
     }
-    void* block = len < UINT32_MAX ? std::malloc(offsetof(AtomHeader, text) + len + 1) : nullptr;
+    void* block = len < UINT32_MAX ? allocate(offsetof(AtomHeader, text) + len + 1) : nullptr;
     if (block == nullptr) {
         if (out_of_memory) *out_of_memory = true;
         return nullptr;
@@ -147,12 +148,12 @@ AString AtomTable::upper(AString atom, const LocaleTables& tables) {
     if (AString u = a->upper.load(std::memory_order_acquire)) return u;
     const std::size_t len = a->full_length;
     char small[256];
-    char* buffer = len <= sizeof small ? small : static_cast<char*>(std::malloc(len));
+    char* buffer = len <= sizeof small ? small : static_cast<char*>(allocate(len));
     if (buffer == nullptr) return nullptr;
     std::memcpy(buffer, a->text, len);
     upper_text(tables, buffer, len);
     AString u = intern(buffer, len);
-    if (buffer != small) std::free(buffer);
+    if (buffer != small) release(buffer);
     if (u == nullptr) return nullptr;
     // Racing threads compute the same atom, so the stores agree.
     atom_header(u)->upper.store(u, std::memory_order_release);
@@ -171,7 +172,7 @@ int32_t AtomTable::tie(AString atom, int32_t key, int32_t value) {
             return key;
         }
     }
-    int32_t* grown = static_cast<int32_t*>(std::realloc(ties, (2 * (n + 1) + 1) * sizeof(int32_t)));
+    int32_t* grown = static_cast<int32_t*>(reallocate(ties, (2 * (n + 1) + 1) * sizeof(int32_t)));
     if (grown == nullptr) return 0;
     grown[2 * n] = key;
     grown[2 * n + 1] = value;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernel/allocator.h"
 #include "kernel/error_state.h"
 #include "kernel/faults.h"
 #include "t60runx.h"
@@ -133,17 +134,17 @@ void keep_part(StackEntry& e, std::size_t offset, std::size_t count) {
         if (count <= kInlineSize) {
             char* block = e.text();
             bytes::move(e.inline_text, block + offset, count);
-            std::free(block);
+            release(block);
             e.data = e.inline_text;
             e.tag = make_tag(kKindString, kInline);
         } else {
-            char* block = static_cast<char*>(std::malloc(count));
+            char* block = static_cast<char*>(allocate(count));
             if (!block) {
                 release_entry(e);
                 return;
             }
             std::memcpy(block, e.text() + offset, count);
-            std::free(e.data);
+            release(e.data);
             e.data = block;
         }
         break;
@@ -168,7 +169,7 @@ void replace_text(StackEntry& e, std::size_t n, bool empty_on_failure, Fill fill
         e.data = e.inline_text;
         e.tag = make_tag(kKindString, kInline);
     } else {
-        char* block = static_cast<char*>(std::malloc(n));
+        char* block = static_cast<char*>(allocate(n));
         if (!block) {
             if (empty_on_failure) release_entry(e);
             return;
@@ -224,7 +225,7 @@ void set_temp(TempString* out, const char* text, std::size_t n) {
     out->text = nullptr;
     out->length = 0;
     if (n == 0) return;
-    char* block = static_cast<char*>(std::malloc(n));
+    char* block = static_cast<char*>(allocate(n));
     if (!block) return;
     std::memcpy(block, text, n);
     out->text = block;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include "kernel/allocator.h"
 #include "t60runx.h"
 #include "values/pictures/picture.h"
 #include "values/stack/value_stack_access.h"
@@ -267,11 +268,11 @@ public:
     void Clear(char how) override { Tsl$storestr(address_, static_cast<int>(size_), nullptr, how); }
     Ufo* Select(unsigned index) override {
         if (index < 1 || index > size_) return nullptr;
-        return new StringUfo(address_ + index - 1, 1, flags_);
+        return create<StringUfo>(address_ + index - 1, 1, flags_);
     }
     Ufo* Select(unsigned first, unsigned last) override {
         if (first < 1 || last < first || last > size_) return nullptr;
-        return new StringUfo(address_ + first - 1, last - first + 1, flags_);
+        return create<StringUfo>(address_ + first - 1, last - first + 1, flags_);
     }
     void OEMANSITRANS() override { OemToCharBuffA(address_, address_, size_); }
     void ANSIOEMTRANS() override { CharToOemBuffA(address_, address_, size_); }
@@ -622,7 +623,7 @@ public:
     void Pop() override {
         uint32_t length = 0;
         char* block = pop_block(thread_stack(), &length);
-        std::free(text_);
+        release(text_);
         text_ = block;
         length_ = length;
     }
@@ -641,14 +642,14 @@ public:
             char* old = text_;
             text_ = nullptr;
             set(text, static_cast<unsigned>(std::strlen(text)));
-            if (text_) std::free(old);
+            if (text_) release(old);
             else text_ = old;
             return;
         }
         if (text_) Tsl$storestr(text_, static_cast<int>(length_), nullptr, how);
     }
     void Free() override {
-        std::free(text_);
+        release(text_);
         text_ = nullptr;
         length_ = 0;
     }
@@ -657,7 +658,7 @@ public:
 
 private:
     void set(const char* text, unsigned length) {
-        text_ = length ? static_cast<char*>(std::malloc(length)) : nullptr;
+        text_ = length ? static_cast<char*>(allocate(length)) : nullptr;
         if (text_) {
             std::memcpy(text_, text, length);
             length_ = length;
@@ -811,51 +812,51 @@ private:
 
 Ufo* make_ufo(int type, void* address, unsigned size, int places, int flags) {
     switch (type) {
-    case kTypeByte: return new (std::nothrow) ByteUfo(address, flags);
-    case kTypeShort: return new (std::nothrow) ShortUfo(address, flags);
-    case kTypeUshort: return new (std::nothrow) UshortUfo(address, flags);
-    case kTypeDate: return new (std::nothrow) DateUfo(address, flags);
-    case kTypeTime: return new (std::nothrow) TimeUfo(address, flags);
-    case kTypeLong: return new (std::nothrow) LongUfo(address, flags);
-    case kTypeUlong: return new (std::nothrow) UlongUfo(address, flags);
+    case kTypeByte: return create<ByteUfo>(address, flags);
+    case kTypeShort: return create<ShortUfo>(address, flags);
+    case kTypeUshort: return create<UshortUfo>(address, flags);
+    case kTypeDate: return create<DateUfo>(address, flags);
+    case kTypeTime: return create<TimeUfo>(address, flags);
+    case kTypeLong: return create<LongUfo>(address, flags);
+    case kTypeUlong: return create<UlongUfo>(address, flags);
     case kTypeSreal: case kTypeReal: case kTypeBfloat4: case kTypeBfloat8:
-        return new (std::nothrow) FloatingUfo(address, type, flags);
-    case kTypeDecimal: return new (std::nothrow) DecimalUfo(address, size, places, false, flags);
-    case kTypePdecimal: return new (std::nothrow) DecimalUfo(address, size, places, true, flags);
-    case kTypeRef: case kTypeRef2: return new (std::nothrow) RefUfo(address, type, flags);
-    case kTypeString: case kTypeString2: return new (std::nothrow) StringUfo(address, size, flags, type);
-    case kTypeCstring: return new (std::nothrow) CstringUfo(address, size, flags);
-    case kTypePstring: return new (std::nothrow) PstringUfo(address, size, flags);
-    case kTypeBstring: return new (std::nothrow) BStringUfo(address, flags);
-    case kTypeAstring: return new (std::nothrow) AStringUfo(address, flags);
-    case kTypeVariant: return new (std::nothrow) VariantUfo(address, flags);
+        return create<FloatingUfo>(address, type, flags);
+    case kTypeDecimal: return create<DecimalUfo>(address, size, places, false, flags);
+    case kTypePdecimal: return create<DecimalUfo>(address, size, places, true, flags);
+    case kTypeRef: case kTypeRef2: return create<RefUfo>(address, type, flags);
+    case kTypeString: case kTypeString2: return create<StringUfo>(address, size, flags, type);
+    case kTypeCstring: return create<CstringUfo>(address, size, flags);
+    case kTypePstring: return create<PstringUfo>(address, size, flags);
+    case kTypeBstring: return create<BStringUfo>(address, flags);
+    case kTypeAstring: return create<AStringUfo>(address, flags);
+    case kTypeVariant: return create<VariantUfo>(address, flags);
     default: return nullptr;
     }
 }
 
-Ufo* make_value_ufo_long(long value) { return new (std::nothrow) ValueUfo(value); }
-Ufo* make_value_ufo_real(double value) { return new (std::nothrow) ValueUfo(value); }
+Ufo* make_value_ufo_long(long value) { return create<ValueUfo>(value); }
+Ufo* make_value_ufo_real(double value) { return create<ValueUfo>(value); }
 Ufo* make_value_ufo_text(const char* text, unsigned length, int type) {
-    return new (std::nothrow) StrValueUfo(text, length, type);
+    return create<StrValueUfo>(text, length, type);
 }
 Ufo* pop_value_ufo(int type) {
     uint32_t length = 0;
     char* block = pop_block(thread_stack(), &length);
     Ufo* object = make_value_ufo_text(block, length, type);
-    std::free(block);
+    release(block);
     return object;
 }
 Ufo* make_group_ufo(void* address, const ::GroupDescriptor* descriptor, int flags) {
-    return new (std::nothrow) GroupUfo(address, descriptor, flags);
+    return create<GroupUfo>(address, descriptor, flags);
 }
 // Only an object over a variable has memory to step through: a free-standing value
 // (or a computed one) is refused and stays the caller's.
 Ufo* make_array_ufo(Ufo* element, unsigned count, int flags) {
     auto* variable = dynamic_cast<VarUfo*>(element);
-    return variable ? new (std::nothrow) ArrayUfo(variable, count, flags) : nullptr;
+    return variable ? create<ArrayUfo>(variable, count, flags) : nullptr;
 }
 Ufo* make_picture_ufo(const char* picture, void* address) {
-    auto* object = new (std::nothrow) PictureUfo(picture, address);
+    auto* object = create<PictureUfo>(picture, address);
     if (object && !object->valid()) {
         release_ufo(object);
         return nullptr;
@@ -864,7 +865,7 @@ Ufo* make_picture_ufo(const char* picture, void* address) {
 }
 Ufo* PicDesc::GiveUfo(void* address) const { return make_picture_ufo(source, address); }
 
-Ufo* make_computed_ufo(void* expression) { return new (std::nothrow) ComputedUfo(expression); }
+Ufo* make_computed_ufo(void* expression) { return create<ComputedUfo>(expression); }
 
 bool assign_reference(Ufo* destination, Ufo* source) {
     if (!destination || !source) return false;
@@ -884,7 +885,7 @@ bool assign_reference(Ufo* destination, Ufo* source) {
 void release_ufo(Ufo* object) {
     if (!object) return;
     object->Free();
-    ::operator delete(static_cast<void*>(object));
+    release(object);
 }
 
 // By the object's class, not its type code: an array of groups reports its element's

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "support/dialog_answerer.h"
 #include "support/stack_text.h"
 #include "t60runx.h"
 
@@ -691,4 +692,22 @@ TEST(TypedVariables, VariantDecimalWithAScaleAbove28) {
     V_VT(&v) = VT_DECIMAL;
     Owned variant(Tsl$Mem2Ufo(45, &v, 16, 0, 0));
     EXPECT_EQ(123, Tsl$Ufo2Long(variant));
+}
+
+// A copy that cannot be allocated is a run-time error, which ends the program.
+TEST(TypedVariables, CloneWithoutMemoryEndsTheProgram) {
+    using namespace t60test;
+    const std::string program = executable_folder() + "allocation_failure_program.exe";
+    DWORD pid = 0;
+    HANDLE process = nullptr;
+    ASSERT_EQ(0, run_program("\"" + program + "\" clone", 0, &pid, &process));
+    DialogAnswerer answer(IDNO, pid);
+    EXPECT_TRUE(answer.wait());
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process, 30000));
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    CloseHandle(process);
+    EXPECT_EQ(2u, code);
+    EXPECT_EQ("Runtime error", answer.seen().caption);
+    EXPECT_EQ("A typed variable could not be copied\nDo you want to GPF?", answer.seen().text);
 }

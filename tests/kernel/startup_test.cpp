@@ -2,8 +2,6 @@
 // exit sequence, seen through the real exports.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 #include "support/dialog_answerer.h"
@@ -11,6 +9,7 @@
 
 using t60test::DialogAnswerer;
 using t60test::executable_folder;
+using t60test::file_text;
 using t60test::run_program;
 
 namespace {
@@ -117,13 +116,6 @@ TEST(Startup, VersionCheckOfProgramRecords) {
     }
 }
 
-static std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 struct ExitCase {
     const char* scenario;
     int exit_code;
@@ -145,7 +137,7 @@ TEST(Startup, ExitRoutines) {
         std::string out = std::string(temp) + "t60_exit_" + cases[i].scenario + ".txt";
         int code = run_program("\"" + program + "\" " + cases[i].scenario + " \"" + out + "\"");
         EXPECT_EQ(cases[i].exit_code, code) << cases[i].scenario;
-        EXPECT_EQ(cases[i].written, read_file(out)) << cases[i].scenario;
+        EXPECT_EQ(cases[i].written, file_text(out)) << cases[i].scenario;
         DeleteFileA(out.c_str());
     }
 }
@@ -167,7 +159,7 @@ TEST(Startup, HaltShowsItsMessageThenEndsWithTheCode) {
     EXPECT_EQ(7u, code);
     EXPECT_EQ("Halt", answer.seen().caption);
     EXPECT_EQ("Stock file is missing", answer.seen().text);
-    EXPECT_EQ("A", read_file(out));   // the exit sequence ran
+    EXPECT_EQ("A", file_text(out));   // the exit sequence ran
     DeleteFileA(out.c_str());
 }
 

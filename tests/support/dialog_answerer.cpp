@@ -1,5 +1,7 @@
 // dialog_answerer.cpp - finding another thread's or process's dialog and answering it.
 #include "support/dialog_answerer.h"
+#include <fstream>
+#include <iterator>
 
 namespace t60test {
 
@@ -102,6 +104,11 @@ std::string executable_folder() {
     DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
     std::string folder(path, length);
     return folder.substr(0, folder.find_last_of('\\') + 1);
+}
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace t60test

@@ -45,4 +45,7 @@ int run_program(const std::string& command_line, DWORD milliseconds = 60000,
 // The folder of the running test executable (with a trailing backslash).
 std::string executable_folder();
 
+// The whole content of a file a child program wrote; empty when there is none.
+std::string file_text(const std::string& path);
+
 }  // namespace t60test

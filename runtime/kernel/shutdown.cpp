@@ -51,7 +51,8 @@ void run_exit_routines() {
 }
 
 // Copies of the handles of started threads that are still running: the threads close
-// their own handles as they end, so the waiter must hold its own.
+// their own handles as they end, so the waiter must hold its own. A thread that SUSPEND
+// stopped is resumed on the way, since it could never end: the program must be able to.
 struct RunningThreads {
     HANDLE handles[MAXIMUM_WAIT_OBJECTS - 1];
     DWORD count;
@@ -63,6 +64,7 @@ void collect_started(ThreadContext* context, void* data) {
         !context->os_thread_handle || context->os_thread_id == GetCurrentThreadId() ||
         running->count >= MAXIMUM_WAIT_OBJECTS - 1)
         return;
+    if (context->state == kSuspended) resume_suspended(context, true);
     if (DuplicateHandle(GetCurrentProcess(), context->os_thread_handle, GetCurrentProcess(),
                         &running->handles[running->count], SYNCHRONIZE, FALSE, 0))
         ++running->count;

@@ -46,6 +46,9 @@ struct ThreadContext {
     ThreadContext* sibling;
     int32_t open_transactions;
     uint8_t attached_from_library;
+    // 1 from START until the thread takes its release message (in a byte that was
+    // padding): SUSPEND hides state 1, and a resumed thread must go back to it.
+    volatile uint8_t waiting_for_release;
     uint32_t module_bits[8];
     uint8_t* instances[256];
 };
@@ -105,7 +108,13 @@ int thread_number(const ThreadContext* context);
 ThreadContext* find_thread(int number);   // null when there is no such thread
 
 // Posts the release message to every not-yet-released thread that this context started,
-// recursively through their own child lists, and empties the list.
+// suspended ones included, recursively through their own child lists, and empties the
+// list.
 void release_children(ThreadContext* context);
+
+// Undoes SUSPEND: the thread goes back to waiting for its release when its parent has
+// not released it yet, else to running. All: every suspension is undone at once (for
+// close-down), not only one.
+void resume_suspended(ThreadContext* thread, bool all);
 
 }  // namespace t60

@@ -43,7 +43,8 @@ void release_children(ThreadContext* context) {
     while (child) {
         ThreadContext* next = child->sibling;
         child->sibling = nullptr;
-        if (child->state == kNotReleased) PostThreadMessageA(child->os_thread_id, kReleaseMessage, 0, 0);
+        // A suspended child takes the message when it is resumed.
+        if (child->waiting_for_release) PostThreadMessageA(child->os_thread_id, kReleaseMessage, 0, 0);
         release_children(child);
         child = next;
     }
@@ -94,7 +95,9 @@ DWORD WINAPI thread_start(void* argument) {
     ReleaseSemaphore(context->start_semaphore, 1, nullptr);
     // Nothing of the program runs before the parent lets this thread go.
     while (GetMessageA(&message, nullptr, kReleaseMessage, kReleaseMessage) == -1) {}
-    InterlockedExchange(&context->state, kRunning);
+    context->waiting_for_release = 0;
+    // A SUSPEND that came in meanwhile keeps its state 5: the thread stops at once.
+    InterlockedCompareExchange(&context->state, kRunning, kNotReleased);
     if (g_process.program_record)
         __systhrinit(g_process.program_instance, g_process.program_record);
     if (context->keyboard_layout) ActivateKeyboardLayout(context->keyboard_layout, 0);
@@ -117,6 +120,7 @@ int start_thread(void (*procedure)(), int stack_size, int parameters) {
     InitializeCriticalSection(&context->lock);
     context->owner_mark = 1;
     context->state = kNotReleased;
+    context->waiting_for_release = 1;
     if (stack_size < 20000) stack_size = 20000;
     DWORD id = 0;
     HANDLE thread = CreateThread(nullptr, static_cast<SIZE_T>(stack_size), thread_start, context,
@@ -168,6 +172,24 @@ extern "C" int T60_CALL Tsl$START3(void (*procedure)(), int stack_size) {
 
 extern "C" int T60_CALL Tsl$THREAD() { return thread_number(current_context()); }
 
+namespace t60 {
+
+// The state is set before the thread goes on, while it cannot yet take its release
+// message and change the state itself. Marked running while still unreleased, a thread
+// would be passed by its parent's release and wait for ever.
+void resume_suspended(ThreadContext* thread, bool all) {
+    if (!thread->os_thread_handle) return;
+    LONG resumed = thread->waiting_for_release ? kNotReleased : kRunning;
+    InterlockedCompareExchange(&thread->state, resumed, kSuspended);
+    DWORD previous;
+    do previous = ResumeThread(thread->os_thread_handle);
+    while (all && previous > 1 && previous != static_cast<DWORD>(-1));
+}
+
+}  // namespace t60
+
+// The caller's own child is released, and resumed when SUSPEND stopped it before its
+// release (else it would never run, and close-down would wait for it for ever).
 extern "C" void T60_CALL Tsl$RESUME(int number) {
     ThreadContext* caller = current_context();
     if (caller) {
@@ -176,18 +198,13 @@ extern "C" void T60_CALL Tsl$RESUME(int number) {
             if (thread_number(child) != number) continue;
             *link = child->sibling;
             child->sibling = nullptr;
-            if (child->state == kNotReleased)
+            if (child->waiting_for_release)
                 PostThreadMessageA(child->os_thread_id, kReleaseMessage, 0, 0);
+            if (child->state == kSuspended) resume_suspended(child, false);
             return;
         }
     }
-    // A thread that its parent has not released yet keeps that state: marked running,
-    // its parent's release would pass it by and it would wait for ever.
-    ThreadContext* thread = find_thread(number);
-    if (thread && thread->os_thread_handle) {
-        ResumeThread(thread->os_thread_handle);
-        InterlockedCompareExchange(&thread->state, kRunning, kSuspended);
-    }
+    if (ThreadContext* thread = find_thread(number)) resume_suspended(thread, false);
 }
 
 extern "C" int T60_CALL Tsl$SUSPEND(int number, int quiet) {

@@ -328,3 +328,28 @@ TEST(Threads, StartWithoutProcedureStartsNothing) {
     EXPECT_EQ(0, Tsl$START1(nullptr, 0));
     EXPECT_EQ(1, Tsl$THREAD());
 }
+
+// SUSPEND of a thread, released or not, never keeps it from running once it is resumed,
+// nor the program from ending: each scenario is a program that must end by itself.
+TEST(Threads, SuspendedThreadsRunWhenResumedAndNeverBlockTheEnd) {
+    struct Case {
+        const char* scenario;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"parent", "suspend 1;ran;closed;"},    // resumed by its parent before its release
+        {"other", "suspend 1;ran;closed;"},     // resumed by another thread, released later
+        {"waiting", "suspend 1;ran;closed;"},   // never resumed, never released
+        {"running", "suspend 1;ran;closed;"},   // running, never resumed
+    };
+    std::string program = t60test::executable_folder() + "suspend_program.exe";
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    for (size_t i = 0; i < sizeof cases / sizeof *cases; ++i) {
+        std::string out = std::string(temp) + "t60_suspend_" + cases[i].scenario + ".txt";
+        int code = t60test::run_program("\"" + program + "\" " + cases[i].scenario + " \"" + out + "\"", 30000);
+        EXPECT_EQ(0, code) << "row " << i << " (" << cases[i].scenario << "): -1 means it never ended";
+        EXPECT_EQ(cases[i].written, t60test::file_text(out)) << "row " << i << " (" << cases[i].scenario << ")";
+        DeleteFileA(out.c_str());
+    }
+}

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -43,6 +44,13 @@ inline void* allocate(std::size_t size) {
 inline void* allocate_zeroed(std::size_t count, std::size_t size) {
     if (allocator_detail::refuse()) return nullptr;
     return std::calloc(count, size);
+}
+
+// A block holding a copy of size bytes of data; null when refused.
+inline void* allocate_copy(const void* data, std::size_t size) {
+    void* block = allocate(size);
+    if (block && size) std::memcpy(block, data, size);
+    return block;
 }
 
 // The block grown or shrunk to size bytes; null, with the old block untouched, when

@@ -61,9 +61,8 @@ static void set_copy(StackEntry& entry, const char* text, uint32_t length) {
         entry.data = entry.inline_text;
         entry.tag = make_tag(kKindString, kInline);
     } else {
-        char* block = static_cast<char*>(allocate(length));
+        char* block = static_cast<char*>(allocate_copy(text, length));
         if (!block) return;
-        std::memcpy(block, text, length);
         entry.data = block;
         entry.tag = make_tag(kKindString, kOwned);
     }
@@ -338,11 +337,8 @@ char* pop_block(ValueStack& stack, uint32_t* length) {
         entry.tag = 0;
         entry.data = nullptr;
     } else if (entry.length) {
-        block = static_cast<char*>(allocate(entry.length));
-        if (block) {
-            std::memcpy(block, entry.data, entry.length);
-            size = entry.length;
-        }
+        block = static_cast<char*>(allocate_copy(entry.data, entry.length));
+        if (block) size = entry.length;
     }
     release_entry(entry);
     if (length) *length = size;

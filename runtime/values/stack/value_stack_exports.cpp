@@ -306,9 +306,8 @@ void T60_CALL Tsl$loadstr(TempString* out, const char* text, int length) {
     out->text = nullptr;
     out->length = 0;
     if (length <= 0 || !text) return;
-    char* block = static_cast<char*>(allocate(static_cast<size_t>(length)));
+    char* block = static_cast<char*>(allocate_copy(text, static_cast<size_t>(length)));
     if (!block) return;
-    std::memcpy(block, text, static_cast<size_t>(length));
     out->text = block;
     out->length = static_cast<uint32_t>(length);
 }

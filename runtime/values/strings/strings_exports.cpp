@@ -20,6 +20,7 @@
 #include "values/strings/collation.h"
 #include "values/strings/environment_file.h"
 #include "values/stack/stack_fault.h"
+#include "values/strings/string_entries.h"
 #include "values/strings/strings.h"
 #include "values/strings/strings_window_seam.h"
 #include "values/strings/text_bytes.h"
@@ -35,8 +36,6 @@ bool (*g_push_use_contents)(int32_t feq);
 namespace {
 
 std::size_t count_of(int length) { return length > 0 ? static_cast<std::size_t>(length) : 0; }
-
-bool is_ole(const StackEntry& e) { return e.kind() == kKindBString || e.kind() == kKindVariant; }
 
 // The entry as a VARIANT for the OLE comparison: a VARIANT entry as it is (one the
 // system cannot read as empty), anything else as a string variant (the BSTR is the
@@ -75,128 +74,15 @@ int variant_compare(StackEntry& left, StackEntry& right) {
     return order;
 }
 
-// The order of two entries: the same atom is equal at once; BSTRING and VARIANT go by
-// the variant comparison; all else by the collation of their texts.
-int compare_entries(StackEntry& left, StackEntry& right) {
-    if (left.kind() == kKindAString && right.kind() == kKindAString && left.data == right.data) return 0;
-    if (is_ole(left) || is_ole(right)) return variant_compare(left, right);
-    make_plain_string(left);
-    make_plain_string(right);
-    return compare_text(process_locale(), left.text(), left.length, right.text(), right.length);
-}
+struct InstallVariantCompare {
+    InstallVariantCompare() { g_variant_compare = variant_compare; }
+} g_install_variant_compare;
 
 void need_depth(ValueStack& stack, uint32_t n) {
     if (stack.depth < n) stack_fault(kStackUnderflow);
 }
 
-// Pops right and left, compares left with right.
-int compare_popped() {
-    ValueStack& stack = thread_stack();
-    need_depth(stack, 2);
-    StackEntry& right = pop_slot(stack);
-    StackEntry& left = pop_slot(stack);
-    int order = compare_entries(left, right);
-    release_entry(right);
-    release_entry(left);
-    return order;
-}
-
-// Pops right, compares the remaining top with it.
-int compare_with_top() {
-    ValueStack& stack = thread_stack();
-    need_depth(stack, 2);
-    StackEntry& right = pop_slot(stack);
-    int order = compare_entries(peek(stack, 0), right);
-    release_entry(right);
-    return order;
-}
-
 int sign(int v) { return (v > 0) - (v < 0); }
-
-// Keeps count bytes of a plain string from offset on. A borrowed text is only re-aimed;
-// an inline one is moved to the front of its buffer (its data must stay the buffer's
-// start); an owned block is kept when the part starts at its front, else the part is
-// copied (inline when it fits). With no memory the result is the empty string.
-void keep_part(StackEntry& e, std::size_t offset, std::size_t count) {
-    if (count == 0) {
-        release_entry(e);
-        return;
-    }
-    switch (e.mode()) {
-    case kBorrowed:
-        e.data = e.text() + offset;
-        break;
-    case kInline:
-        if (offset) bytes::move(e.inline_text, e.inline_text + offset, count);
-        break;
-    default:
-        if (offset == 0) break;
-        if (count <= kInlineSize) {
-            char* block = e.text();
-            bytes::move(e.inline_text, block + offset, count);
-            release(block);
-            e.data = e.inline_text;
-            e.tag = make_tag(kKindString, kInline);
-        } else {
-            char* block = static_cast<char*>(allocate(count));
-            if (!block) {
-                release_entry(e);
-                return;
-            }
-            std::memcpy(block, e.text() + offset, count);
-            release(e.data);
-            e.data = block;
-        }
-        break;
-    }
-    e.length = static_cast<uint32_t>(count);
-}
-
-// Replaces the text of a plain string by n bytes that fill() writes (it may read the
-// old text, which is released afterwards): inline up to 24 bytes, else a new block.
-// When no block can be had the entry is left as it was, or emptied when asked.
-template <class Fill>
-void replace_text(StackEntry& e, std::size_t n, bool empty_on_failure, Fill fill) {
-    if (n == 0) {
-        release_entry(e);
-        return;
-    }
-    if (n <= kInlineSize) {
-        char buffer[kInlineSize] = {};
-        fill(buffer);
-        release_entry(e);
-        std::memcpy(e.inline_text, buffer, kInlineSize);
-        e.data = e.inline_text;
-        e.tag = make_tag(kKindString, kInline);
-    } else {
-        char* block = static_cast<char*>(allocate(n));
-        if (!block) {
-            if (empty_on_failure) release_entry(e);
-            return;
-        }
-        fill(block);
-        release_entry(e);
-        e.data = block;
-        e.tag = make_tag(kKindString, kOwned);
-    }
-    e.length = static_cast<uint32_t>(n);
-}
-
-// LEFT, RIGHT, CENTER of the top in a field of width bytes (negative: its own length).
-void align_top(Alignment how, int width) {
-    StackEntry& e = peek(thread_stack(), 0);
-    make_plain_string(e);
-    const std::size_t w = width < 0 ? e.length : static_cast<std::size_t>(width);
-    const AlignPlan plan = align_plan(how, e.text(), e.length, w);
-    if (plan.count == w) {
-        keep_part(e, plan.from, w);
-        return;
-    }
-    replace_text(e, w, false, [&](char* out) {
-        bytes::fill(out, ' ', w);
-        if (plan.count) bytes::move(out + plan.at, e.text() + plan.from, plan.count);
-    });
-}
 
 // The first byte of the popped top (0 for an empty text), through the class test.
 template <class Test>
@@ -220,16 +106,12 @@ std::string popped_setting(ValueStack& stack, std::size_t limit) {
     return text;
 }
 
+// A heap string of the n bytes of text into out (null and 0 for none or when no block
+// can be allocated).
 void set_temp(TempString* out, const char* text, std::size_t n) {
     if (!out) return;
-    out->text = nullptr;
-    out->length = 0;
-    if (n == 0) return;
-    char* block = static_cast<char*>(allocate(n));
-    if (!block) return;
-    std::memcpy(block, text, n);
-    out->text = block;
-    out->length = static_cast<uint32_t>(n);
+    out->text = n ? static_cast<char*>(allocate_copy(text, n)) : nullptr;
+    out->length = out->text ? static_cast<uint32_t>(n) : 0;
 }
 
 }  // namespace
@@ -296,13 +178,7 @@ void T60_CALL Tsl$StackConcatR() {
 }
 
 // 0: the top loses its trailing blanks (an ASTRING has none).
-void T60_CALL Tsl$StackCLIP() {
-    StackEntry& e = peek(thread_stack(), 0);
-    if (e.kind() == kKindAString) return;
-    make_plain_string(e);
-    e.length = static_cast<uint32_t>(clipped_length(e.text(), e.length));
-    if (e.length == 0) release_entry(e);
-}
+void T60_CALL Tsl$StackCLIP() { clip_entry(peek(thread_stack(), 0)); }
 
 // -1: the length of the popped top.
 int T60_CALL Tsl$StackLen() {
@@ -316,45 +192,22 @@ int T60_CALL Tsl$StackLen() {
 int T60_CALL Tsl$StackLen2() { return static_cast<int>(entry_length(peek(thread_stack(), 0))); }
 
 // 0: the top becomes SUB(top, start, length).
-void T60_CALL Tsl$StackSUB(int start, int length) {
-    StackEntry& e = peek(thread_stack(), 0);
-    make_plain_string(e);
-    const TextRange range = sub_range(e.length, start, length);
-    keep_part(e, range.offset, range.count);
-}
+void T60_CALL Tsl$StackSUB(int start, int length) { sub_entry(peek(thread_stack(), 0), start, length); }
 
 // 0: the top in upper case; an ASTRING becomes its upper-case atom.
-void T60_CALL Tsl$StackUPPER() {
-    StackEntry& e = peek(thread_stack(), 0);
-    if (e.kind() == kKindAString) {
-        AString atom = static_cast<AString>(e.data);
-        AString upper = process_atoms().upper(atom, process_locale());
-        if (upper || !atom) e.data = const_cast<char*>(upper);
-        return;
-    }
-    if (!make_writable(e)) return;
-    upper_text(process_locale(), e.text(), e.length);
-}
+void T60_CALL Tsl$StackUPPER() { upper_entry(peek(thread_stack(), 0)); }
 
 // 0: the top in lower case.
-void T60_CALL Tsl$StackLOWER() {
-    StackEntry& e = peek(thread_stack(), 0);
-    if (!make_writable(e)) return;
-    lower_text(process_locale(), e.text(), e.length);
-}
+void T60_CALL Tsl$StackLOWER() { lower_entry(peek(thread_stack(), 0)); }
 
 // 0: the top aligned in a field of width bytes (-1: its own length).
-void T60_CALL Tsl$StackLEFT(int width) { align_top(Alignment::left, width); }
-void T60_CALL Tsl$StackRIGHT(int width) { align_top(Alignment::right, width); }
-void T60_CALL Tsl$StackCENTER(int width) { align_top(Alignment::center, width); }
+void T60_CALL Tsl$StackLEFT(int width) { align_entry(peek(thread_stack(), 0), Alignment::left, width); }
+void T60_CALL Tsl$StackRIGHT(int width) { align_entry(peek(thread_stack(), 0), Alignment::right, width); }
+void T60_CALL Tsl$StackCENTER(int width) { align_entry(peek(thread_stack(), 0), Alignment::center, width); }
 
 // 0: the top (a pattern) becomes the pattern repeated to exactly count bytes; an empty
 // pattern is one blank; no memory gives the empty string.
-void T60_CALL Tsl$StackALL(int count) {
-    StackEntry& e = peek(thread_stack(), 0);
-    make_plain_string(e);
-    replace_text(e, count_of(count), true, [&](char* out) { fill_pattern(out, count_of(count), e.text(), e.length); });
-}
+void T60_CALL Tsl$StackALL(int count) { repeat_entry(peek(thread_stack(), 0), count); }
 
 // -2: INSTRING(top, second, step, start).
 int T60_CALL Tsl$StackINSTRING(int step, int start) {
@@ -386,31 +239,18 @@ int T60_CALL Tsl$StackINLIST(int count) {
 }
 
 // -2: the order of second against top (negative, 0, positive); R: negated.
-int T60_CALL Tsl$StackCompare() { return compare_popped(); }
-int T60_CALL Tsl$StackCompareR() { return -sign(compare_popped()); }
+int T60_CALL Tsl$StackCompare() { return pop_compare(thread_stack()); }
+int T60_CALL Tsl$StackCompareR() { return -sign(pop_compare(thread_stack())); }
 // -1: the order of the remaining top against the popped one; R: negated.
-int T60_CALL Tsl$StackCompare1() { return compare_with_top(); }
-int T60_CALL Tsl$StackCompareR1() { return -sign(compare_with_top()); }
+int T60_CALL Tsl$StackCompare1() { return compare_with_top(thread_stack()); }
+int T60_CALL Tsl$StackCompareR1() { return -sign(compare_with_top(thread_stack())); }
 // -2 / -1: 1 when the two differ.
-int T60_CALL Tsl$StackCompareNEQ() { return compare_popped() != 0; }
-int T60_CALL Tsl$StackCompareNEQ1() { return compare_with_top() != 0; }
+int T60_CALL Tsl$StackCompareNEQ() { return pop_compare(thread_stack()) != 0; }
+int T60_CALL Tsl$StackCompareNEQ1() { return compare_with_top(thread_stack()) != 0; }
 
 // -1: the truth of the top: 1 when it holds a non-blank character (an ASTRING: when
 // it is not the null atom).
-int T60_CALL Tsl$StackCompareN() {
-    StackEntry& e = pop_slot(thread_stack());
-    int truth;
-    if (e.kind() == kKindAString) {
-        truth = e.data != nullptr;
-    } else if (e.kind() == kKindBString && e.data == nullptr) {
-        truth = 0;
-    } else {
-        make_plain_string(e);
-        truth = bytes::first_non_blank(reinterpret_cast<const unsigned char*>(e.text()), e.length) < e.length;
-    }
-    release_entry(e);
-    return truth;
-}
+int T60_CALL Tsl$StackCompareN() { return pop_truth(thread_stack()) ? 1 : 0; }
 
 // -1: 1 when the top is a number as a whole (see is_numeric_text).
 int T60_CALL Tsl$StackNUMERIC() {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "support/allocation_failure.h"
 #include "support/heap_counter.h"
 #include "support/stack_text.h"
 #include "t60runx.h"
@@ -148,6 +149,39 @@ TEST_F(Strings, TextOperationsOnTheTop) {
         {29, [] { Tsl$PushVariantLong(12); push("x"); Tsl$StackConcat(); }, "12x"},
     };
     run_cases(std::begin(cases), std::end(cases));
+}
+
+// When the runtime's heap refuses (the failure injection of the DLL, armed for the one
+// allocation each case needs): SUB and ALL give the empty string, alignment, case
+// conversion and concatenation leave the top as it was, a heap string is null and 0.
+TEST_F(Strings, WhenTheHeapRefuses) {
+    static const std::string long_a(30, 'a');
+    // The setup pushes the operand; only the operation runs with the heap refusing.
+    auto refusing = [](std::function<void()> setup, std::function<void()> operation) {
+        return [setup, operation] {
+            setup();
+            t60_internal_fail_allocation(1);
+            operation();
+            EXPECT_EQ(0, t60_internal_fail_allocation(0)) << "no allocation was made";
+        };
+    };
+    const StackCase cases[] = {
+        {1, refusing([] { push(long_a + long_a); }, [] { Tsl$StackSUB(2, 40); }), ""},
+        {2, refusing([] { push("ab"); }, [] { Tsl$StackALL(40); }), ""},
+        {3, refusing([] { Tsl$PushString("  ab", 4); }, [] { Tsl$StackLEFT(40); }), "  ab"},
+        {4, refusing([] { Tsl$PushString("x", 1); }, [] { Tsl$StackCENTER(30); }), "x"},
+        {5, refusing([] { Tsl$PushString(long_a.c_str(), 30); }, [] { Tsl$StackUPPER(); }), long_a},
+        {6, refusing([] { Tsl$PushString("ab", 2); Tsl$PushString(long_a.c_str(), 30); }, [] { Tsl$StackConcat(); }),
+         "ab"},
+    };
+    run_cases(std::begin(cases), std::end(cases));
+
+    TempString t = {reinterpret_cast<char*>(1), 9};
+    t60_internal_fail_allocation(1);
+    Tsl$longtostr(&t, 1234);
+    EXPECT_EQ(0, t60_internal_fail_allocation(0));
+    EXPECT_EQ(nullptr, t.text);
+    EXPECT_EQ(0u, t.length);
 }
 
 TEST_F(Strings, BorrowedTextIsNeverWritten) {

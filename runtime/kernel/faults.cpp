@@ -2,7 +2,6 @@
 #include "kernel/faults.h"
 #include <windows.h>
 #include "t60runx.h"
-#include "values/decimal/decimal_stack.h"
 
 namespace t60 {
 
@@ -21,31 +20,6 @@ void raise_internal_fault(InternalFault fault) {
 }
 
 void raise_stack_fault(StackFault fault) { raise_runtime_exception(fault); }
-
-FaultReport describe_fault(uint32_t code) {
-    switch (code) {
-    case kStackOverflow: return {501, "value stack overflow"};
-    case kStackUnderflow: return {502, "value stack underflow"};
-    case kStackIndex: return {503, "value stack index out of range"};
-    case kStackNoMemory: return {504, "value stack could not be allocated"};
-    case kStackNoInstance: return {505, "thread has no instance record"};
-    case kDecStackOverflow: return {501, "decimal stack overflow"};
-    case kDecStackUnderflow: return {502, "decimal stack underflow"};
-    case kDecStackIndex: return {503, "decimal stack index out of range"};
-    case kDecStackNoMemory: return {504, "decimal stack could not be allocated"};
-    case kDecStackNoInstance: return {505, "thread has no instance record for its decimal stack"};
-    case kFaultSemaphore: return {506, "process semaphore could not be created or used"};
-    case kFaultMemory: return {507, "out of memory during start-up"};
-    case kFaultTlsIndex: return {508, "no thread-local storage index"};
-    case kFaultBlockMismatch: return {509, "process block does not match this runtime"};
-    case kFaultNoModuleSlot: return {510, "no free module slot"};
-    case kFaultNoFreeLibrary: return {511, "dynamically loaded module ended without FreeLibrary"};
-    case kFaultNotDynamic: return {512, "library freed that was not loaded dynamically"};
-    case kFaultNoContext: return {513, "thread has no runtime context"};
-    case kFaultInstance: return {514, "thread instance could not be allocated"};
-    default: return {515, "unknown runtime fault"};
-    }
-}
 
 static LPTOP_LEVEL_EXCEPTION_FILTER g_previous_filter;
 static volatile LONG g_reporting;

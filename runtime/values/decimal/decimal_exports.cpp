@@ -23,15 +23,14 @@ static_assert(offsetof(T60DecimalEntry, kind) == offsetof(DecimalEntry, kind));
 namespace {
 
 // The operands of a two-operand operation: the top (right) is popped, the second (left)
-// stays and receives the result. Checked before anything moves: an empty stack raises
-// the pop fault, a stack of one the index fault of the missing second.
+// stays and receives the result. Checked before anything moves.
 struct Operands {
     DecimalEntry& left;
     DecimalEntry& right;
 };
 
 Operands pop_operands(DecimalStack& stack) {
-    if (stack.depth < 2) decimal_stack_fault(stack.depth == 0 ? kDecStackUnderflow : kDecStackIndex);
+    need_entries(stack, 2);
     DecimalEntry& right = dec_pop_slot(stack);
     return {dec_peek_slot(stack, 0), right};
 }
@@ -83,7 +82,7 @@ void T60_CALL Tsl$DPushStringP(const char* text, int length, const char* picture
 
 void T60_CALL Tsl$DPushStringStackP(const char* picture) {
     DecimalStack& decimals = thread_decimal_stack();
-    if (decimals.depth >= decimals.capacity) decimal_stack_fault(kDecStackOverflow);
+    need_room(decimals, 1);
     Tsl$StackDEFORMAT(picture);
     StackEntry& top = peek(thread_stack(), 0);
     dec_parse_text(dec_push_slot(decimals), top.text(), top.length);
@@ -91,7 +90,7 @@ void T60_CALL Tsl$DPushStringStackP(const char* picture) {
 
 void T60_CALL Tsl$Stack2DStack(void) {
     DecimalStack& decimals = thread_decimal_stack();
-    if (decimals.depth >= decimals.capacity) decimal_stack_fault(kDecStackOverflow);
+    need_room(decimals, 1);
     StackEntry& entry = pop_slot(thread_stack());
     make_plain_string(entry);
     parse_stack_text(dec_push_slot(decimals), entry.text(), entry.length);
@@ -127,7 +126,7 @@ T60_DEC_KEEP_LOOPS void T60_CALL Tsl$DPopPict(char* destination, int length, con
 
 void T60_CALL Tsl$DStack2Stack(void) {
     ValueStack& values = thread_stack();
-    if (values.depth >= values.capacity) stack_fault(0x00100000);
+    need_room(values, 1);
     char text[79];
     int n = dec_to_text(dec_pop_slot(thread_decimal_stack()), text, sizeof text);
     push_copy(values, text, uint32_t(n));
@@ -168,7 +167,7 @@ void T60_CALL Tsl$DecDivideR(void) {
 
 int T60_CALL Tsl$DecDistinct(void) {
     DecimalStack& stack = thread_decimal_stack();
-    if (stack.depth < 2) decimal_stack_fault(kDecStackUnderflow);
+    need_entries(stack, 2);
     const DecimalEntry& right = dec_pop_slot(stack);
     const DecimalEntry& left = dec_pop_slot(stack);
     return dec_compare(left, right);
@@ -176,7 +175,7 @@ int T60_CALL Tsl$DecDistinct(void) {
 
 int T60_CALL Tsl$DecDistinctR(void) {
     DecimalStack& stack = thread_decimal_stack();
-    if (stack.depth < 2) decimal_stack_fault(kDecStackUnderflow);
+    need_entries(stack, 2);
     const DecimalEntry& right = dec_pop_slot(stack);
     const DecimalEntry& left = dec_pop_slot(stack);
     return dec_compare(right, left);

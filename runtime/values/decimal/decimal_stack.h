@@ -1,18 +1,10 @@
 // decimal_stack.h - the per-thread stack of decimal entries.
 #pragma once
 #include <cstdint>
+#include "kernel/fault_codes.h"
 #include "values/decimal/decimal_entry.h"
 
 namespace t60 {
-
-// Codes of the runtime exceptions that misuse of the decimal stack raises.
-enum DecimalStackFault : uint32_t {
-    kDecStackOverflow = 0x00180000,    // push on a full stack
-    kDecStackUnderflow = 0x00300000,   // pop from an empty stack
-    kDecStackIndex = 0x00600000,       // peek or swap with an index not below the depth
-    kDecStackNoMemory = 0x03000000,    // the stack record could not be allocated
-    kDecStackNoInstance = 0x06000000,  // the thread has no instance record
-};
 
 // One per thread, made on first use and attached to the thread's context. The slots are
 // held inside the record: no allocation per operation, and entries own no memory, so a
@@ -22,6 +14,7 @@ enum DecimalStackFault : uint32_t {
 // stack unchanged; the export layer turns that into the runtime exception.
 struct DecimalStack {
     static constexpr uint32_t kCapacity = 10;
+    static constexpr StackFaults kFaults = kDecimalStackFaults;
 
     DecimalEntry* entries;
     uint32_t capacity;

@@ -1,7 +1,6 @@
-// decimal_stack_win32.cpp - the thread's decimal stack: made on first use, freed with the
-// thread's context, and the runtime exception of its misuse.
+// decimal_stack_win32.cpp - the thread's decimal stack: made on first use and freed with
+// the thread's context.
 #include <windows.h>
-#include "kernel/faults.h"
 #include "kernel/process_state.h"
 #include "values/decimal/decimal_stack_access.h"
 
@@ -13,14 +12,12 @@ void release_decimal_stack(void* stack) { HeapFree(GetProcessHeap(), 0, stack); 
 
 }  // namespace
 
-void decimal_stack_fault(uint32_t code) { raise_stack_fault(static_cast<StackFault>(code)); }
-
 DecimalStack& create_thread_decimal_stack() {
     DWORD saved_error = GetLastError();
     ThreadContext* context = current_context();
-    if (!context) decimal_stack_fault(kDecStackNoInstance);
+    if (!context) stack_fault(kDecStackNoInstance);
     auto* stack = static_cast<DecimalStack*>(HeapAlloc(GetProcessHeap(), 0, sizeof(DecimalStack)));
-    if (!stack) decimal_stack_fault(kDecStackNoMemory);
+    if (!stack) stack_fault(kDecStackNoMemory);
     stack->init(g_process.program_record);
     set_thread_object_releaser(ThreadObject::DecimalStack, release_decimal_stack);
     thread_object(context, ThreadObject::DecimalStack) = stack;

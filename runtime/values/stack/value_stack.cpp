@@ -11,7 +11,7 @@ namespace t60 {
 OleOperations g_ole;
 void (*g_stack_fault_raiser)(uint32_t code);
 
-void stack_fault(uint32_t code) {
+void stack_fault(StackFault code) {
     if (g_stack_fault_raiser) g_stack_fault_raiser(code);
     throw StackFaultError(code);
 }
@@ -46,11 +46,11 @@ void release_entry(StackEntry& entry) {
 }
 
 void push_borrowed(ValueStack& stack, const char* text, uint32_t length) {
-    if (stack.depth >= kStackCapacity) stack_fault(0x00100000);
-    StackEntry& entry = stack.slots[stack.depth++];
-    entry.tag = 0;
-    entry.data = const_cast<char*>(text);
-    entry.length = text ? length : 0;
+    StackEntry& entry = push_slot(stack);
+    if (text && length) {
+        entry.data = const_cast<char*>(text);
+        entry.length = length;
+    }
 }
 
 // Fills an empty entry with a copy of the text.
@@ -217,7 +217,7 @@ uint32_t entry_length(StackEntry& entry) {
 }
 
 void rotate(ValueStack& stack, uint32_t n) {
-    if (n >= stack.depth) stack_fault(0x00400000);
+    need_index(stack, n);
     if (n == 0) return;
     StackEntry saved;
     uint32_t from = stack.depth - 1 - n;

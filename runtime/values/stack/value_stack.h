@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include "values/stack/stack_fault.h"
 #include "values/strings/atoms.h"
 
 namespace t60 {
@@ -34,6 +35,9 @@ struct StackEntry {
 
 // Fixed array of 32 entries inside the record; entry depth-1 is the top. Never grows.
 struct ValueStack {
+    static constexpr uint32_t kCapacity = kStackCapacity;
+    static constexpr StackFaults kFaults = kValueStackFaults;
+
     StackEntry* entries;
     uint32_t capacity;
     uint32_t depth;
@@ -49,15 +53,12 @@ void init_value_stack(ValueStack& stack, void* owner);
 // Releases every entry still on the stack.
 void clear_value_stack(ValueStack& stack);
 
-// Raised by the checked primitives (runtime exception; they do not return).
-[[noreturn]] void stack_fault(uint32_t code);
-
 // --- checked primitives: every push, pop and peek goes through one of these.
 
 // Push: a zeroed slot (the empty string) on top, for the caller to fill. Raises the
 // overflow fault on a full stack.
 inline StackEntry& push_slot(ValueStack& stack) {
-    if (stack.depth >= kStackCapacity) stack_fault(0x00100000);
+    need_room(stack, 1);
     StackEntry& entry = stack.slots[stack.depth++];
     entry.tag = 0;
     entry.data = nullptr;
@@ -68,13 +69,13 @@ inline StackEntry& push_slot(ValueStack& stack) {
 // Pop: the former top, still holding its storage; the caller releases it after use.
 // Raises the underflow fault on an empty stack.
 inline StackEntry& pop_slot(ValueStack& stack) {
-    if (stack.depth == 0) stack_fault(0x00200000);
+    need_entries(stack, 1);
     return stack.slots[--stack.depth];
 }
 
 // Peek at i from the top (0 = top). Raises the index fault when i >= depth.
 inline StackEntry& peek(ValueStack& stack, uint32_t i) {
-    if (i >= stack.depth) stack_fault(0x00400000);
+    need_index(stack, i);
     return stack.slots[stack.depth - 1 - i];
 }
 

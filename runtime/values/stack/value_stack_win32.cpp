@@ -170,9 +170,9 @@ bool variant_is_readable(const void* variant) {
 ValueStack& create_thread_stack() {
     DWORD saved_error = GetLastError();
     ThreadContext* context = current_context();
-    if (!context) raise_stack_fault(kStackNoInstance);
+    if (!context) stack_fault(kStackNoInstance);
     ValueStack* stack = new_stack();
-    if (!stack) raise_stack_fault(kStackNoMemory);
+    if (!stack) stack_fault(kStackNoMemory);
     context->value_stack = stack;
     SetLastError(saved_error);
     return *stack;
@@ -184,7 +184,7 @@ bool hand_over_values(ThreadContext* parent, ThreadContext* child, int count) {
         return !child || child->value_stack;
     }
     ValueStack& from = thread_stack();
-    if (static_cast<uint32_t>(count) > from.depth) stack_fault(0x00400000);
+    need_entries(from, static_cast<uint32_t>(count));
     ValueStack* to = child ? child->value_stack : nullptr;
     if (child && !to) {
         to = new_stack();

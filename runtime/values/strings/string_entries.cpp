@@ -84,10 +84,6 @@ void replace_text(StackEntry& e, std::size_t n, bool empty_on_failure, Fill fill
     e.length = static_cast<uint32_t>(n);
 }
 
-void need_depth(ValueStack& stack, uint32_t n) {
-    if (stack.depth < n) stack_fault(0x00200000);
-}
-
 }  // namespace
 
 void sub_entry(StackEntry& e, int32_t start, int32_t length) {
@@ -155,7 +151,7 @@ bool entry_truth(StackEntry& e) {
 }
 
 int pop_compare(ValueStack& stack) {
-    need_depth(stack, 2);
+    need_entries(stack, 2);
     StackEntry& right = pop_slot(stack);
     StackEntry& left = pop_slot(stack);
     int order = compare_entries(left, right);
@@ -165,7 +161,7 @@ int pop_compare(ValueStack& stack) {
 }
 
 int compare_with_top(ValueStack& stack) {
-    need_depth(stack, 2);
+    need_entries(stack, 2);
     StackEntry& right = pop_slot(stack);
     int order = compare_entries(peek(stack, 0), right);
     release_entry(right);

@@ -78,10 +78,6 @@ struct InstallVariantCompare {
     InstallVariantCompare() { g_variant_compare = variant_compare; }
 } g_install_variant_compare;
 
-void need_depth(ValueStack& stack, uint32_t n) {
-    if (stack.depth < n) stack_fault(kStackUnderflow);
-}
-
 int sign(int v) { return (v > 0) - (v < 0); }
 
 // The first byte of the popped top (0 for an empty text), through the class test.
@@ -212,7 +208,7 @@ void T60_CALL Tsl$StackALL(int count) { repeat_entry(peek(thread_stack(), 0), co
 // -2: INSTRING(top, second, step, start).
 int T60_CALL Tsl$StackINSTRING(int step, int start) {
     ValueStack& stack = thread_stack();
-    need_depth(stack, 2);
+    need_entries(stack, 2);
     StackEntry& sub = pop_slot(stack);
     StackEntry& text = pop_slot(stack);
     make_plain_string(sub);
@@ -228,7 +224,7 @@ int T60_CALL Tsl$StackINSTRING(int step, int start) {
 int T60_CALL Tsl$StackINLIST(int count) {
     ValueStack& stack = thread_stack();
     const uint32_t items = count > 0 ? static_cast<uint32_t>(count) : 0;
-    need_depth(stack, items + 1);
+    need_entries(stack, items + 1);
     StackEntry& value = peek(stack, 0);
     int found = 0;
     for (uint32_t k = 1; k <= items && !found; ++k) {
@@ -356,7 +352,7 @@ void T60_CALL Tsl$CollationChar(int value) {
 // second at 299.
 void T60_CALL Tsl$Locale(int load_file) {
     ValueStack& stack = thread_stack();
-    need_depth(stack, 2);
+    need_entries(stack, 2);
     std::string top = popped_setting(stack, 259);
     std::string second = popped_setting(stack, 299);
     if (load_file) {

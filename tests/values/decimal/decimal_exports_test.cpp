@@ -245,7 +245,7 @@ TEST_F(DecimalExports, MisuseRaisesTheRuntimeException) {
         {"add on one entry", [] { Tsl$DPushLong(1); Tsl$DecAdd(); }, 0x00600000, 1},
         {"add on none", [] { Tsl$DecAdd(); }, 0x00300000, 0},
         {"round on one entry", [] { Tsl$DPushLong(1); Tsl$DRound(); }, 0x00600000, 1},
-        {"distinct on one entry", [] { Tsl$DPushLong(1); Tsl$DecDistinct(); }, 0x00300000, 1},
+        {"distinct on one entry", [] { Tsl$DPushLong(1); Tsl$DecDistinct(); }, 0x00600000, 1},
         {"swap on one entry", [] { Tsl$DPushLong(1); Tsl$DSwap(); }, 0x00600000, 1},
         {"negate on none", [] { Tsl$DNegate(); }, 0x00600000, 0},
         {"store from none", [] { unsigned char f[2]; Tsl$DPopDec(f, 2, 0); }, 0x00300000, 0},

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include "kernel/allocator.h"
 #include "values/stack/stack_fault.h"
+#include "values/strings/strings.h"
 #include "values/strings/text_bytes.h"
 
 namespace t60 {
@@ -297,8 +298,7 @@ void pop_to_pstring(ValueStack& stack, unsigned char* destination, uint32_t size
 }
 
 void clipped_prefix(const StackEntry& entry, char* out, uint32_t limit) {
-    uint32_t length = entry.length;
-    while (length > 0 && entry.text()[length - 1] == ' ') --length;
+    auto length = static_cast<uint32_t>(clipped_length(entry.text(), entry.length));
     if (length > limit) length = limit;
     if (length) std::memcpy(out, entry.text(), length);
     out[length] = 0;
@@ -389,8 +389,9 @@ void DynStr::append(const char* text, uint32_t length) {
 }
 
 void DynStr::clip() {
-    while (length_ > 0 && text_[length_ - 1] == ' ') --length_;
-    if (text_) text_[length_] = 0;
+    if (!text_) return;
+    length_ = static_cast<uint32_t>(clipped_length(text_, length_));
+    text_[length_] = 0;
 }
 
 DynStr pop_dynstr(ValueStack& stack) {

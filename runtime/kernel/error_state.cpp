@@ -3,12 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include "kernel/faults.h"
-#include "kernel/hooks.h"
 #include "kernel/process_state.h"
 #include "kernel/system_block.h"
 #include "t60runx.h"
-#include "values/strings/environment_file.h"
-#include "values/stack/value_stack_access.h"
 
 namespace t60 {
 
@@ -50,11 +47,6 @@ void release_error_block(void* object) {
     HeapFree(GetProcessHeap(), 0, block);
 }
 
-uint32_t trimmed_length(const char* text, uint32_t size) {
-    while (size > 0 && text[size - 1] == ' ') --size;
-    return size;
-}
-
 }  // namespace
 
 ErrorBlock& error_block() {
@@ -91,20 +83,12 @@ void restore_error_state(const ErrorImage* image) {
     std::memcpy(&error_block().image, image, sizeof *image);
 }
 
-}  // namespace t60
-
-using namespace t60;
-
-extern "C" {
-
-const char* T60_CALL Tsl$err_message(int code) {
-    ErrorBlock& block = error_block();
+const char* error_message_text(int code, char* buffer) {
     DWORD saved_error = GetLastError();
     if (code == 0) code = 81;
-    char* buffer = block.message_buffer;
     char key[24];
     std::snprintf(key, sizeof key, "TSLMSG%d", code);
-    const char* text = environment_value(key);
+    const char* text = g_environment_hooks.value ? g_environment_hooks.value(key) : nullptr;
     // String resource ids are 16 bits and LoadStringA keeps only the low word of the
     // id: a code outside 1-65535 would otherwise show the text of some other code.
     const bool has_resource_id = code > 0 && code <= 0xFFFF;
@@ -118,6 +102,23 @@ const char* T60_CALL Tsl$err_message(int code) {
     }
     SetLastError(saved_error);
     return buffer;
+}
+
+void error_file_name(const char** text, uint32_t* length) {
+    *text = nullptr;
+    *length = 0;
+    void* file = error_block().image.file;
+    if (file && g_error_file_name) g_error_file_name(file, text, length);
+}
+
+}  // namespace t60
+
+using namespace t60;
+
+extern "C" {
+
+const char* T60_CALL Tsl$err_message(int code) {
+    return error_message_text(code, error_block().message_buffer);
 }
 
 void T60_CALL Tsl$seterror(int code) {
@@ -163,25 +164,6 @@ void T60_CALL Tsl$ErrorString(TextDescriptor* descriptor) {
     descriptor->length = 256;
 }
 
-void T60_CALL Tsl$StackErrstr() {
-    ErrorBlock& block = error_block();
-    push_copy(thread_stack(), block.image.message, trimmed_length(block.image.message, 256));
-}
-
-static void error_file_name(const char** text, uint32_t* length) {
-    *text = nullptr;
-    *length = 0;
-    void* file = error_block().image.file;
-    if (file && g_error_file_name) g_error_file_name(file, text, length);
-}
-
-void T60_CALL Tsl$ERRORFILE() {
-    const char* text;
-    uint32_t length;
-    error_file_name(&text, &length);
-    push_copy(thread_stack(), text, text ? length : 0);
-}
-
 void T60_CALL Tsl$ERRORFILENAME(TextDescriptor* descriptor, int check) {
     if (!descriptor) return;
     const char* text;
@@ -191,16 +173,6 @@ void T60_CALL Tsl$ERRORFILENAME(TextDescriptor* descriptor, int check) {
     descriptor->length = text ? length : 0;
 }
 
-void T60_CALL Tsl$FILEERRORCODE() {
-    ErrorBlock& block = error_block();
-    push_copy(thread_stack(), block.image.file_code, trimmed_length(block.image.file_code, 80));
-}
-
-void T60_CALL Tsl$FILEERRORMSG() {
-    ErrorBlock& block = error_block();
-    push_copy(thread_stack(), block.image.file_message, trimmed_length(block.image.file_message, 256));
-}
-
 void T60_CALL Tsl$setfileerror(const char* code_text, const char* message) {
     ErrorBlock& block = error_block();
     blank_fill(block.image.file_code, 80, code_text, 80);
@@ -208,11 +180,9 @@ void T60_CALL Tsl$setfileerror(const char* code_text, const char* message) {
         blank_fill(block.image.file_message, 256, message, 255);
         return;
     }
+    // The stored code is blank-padded; its blanks end up in the message's own padding.
     char text[512];
-    char code[81];
-    std::memcpy(code, block.image.file_code, 80);
-    code[trimmed_length(code, 80)] = 0;
-    std::snprintf(text, sizeof text, "%s : %s", Tsl$err_message(90), code);
+    std::snprintf(text, sizeof text, "%s : %.80s", Tsl$err_message(90), block.image.file_code);
     blank_fill(block.image.file_message, 256, text, 255);
 }
 
@@ -243,76 +213,6 @@ void T60_CALL t60_error_save(void* buffer) {
 
 void T60_CALL t60_error_restore(const void* buffer) {
     if (buffer) restore_error_state(static_cast<const ErrorImage*>(buffer));
-}
-
-void T60_CALL Tsl$rterr(int code, const char* text) {
-    char report[1001];
-    size_t used = 0;
-    report[0] = 0;
-    if (code != 0) {
-        Tsl$seterror(code);
-        ErrorBlock& block = error_block();
-        uint32_t length = trimmed_length(block.image.message, 256);
-        std::memcpy(report, block.image.message, length);
-        used = length;
-        report[used] = 0;
-    }
-    if (text && *text) {
-        used += static_cast<size_t>(std::snprintf(report + used, sizeof report - used, "%s%s",
-                                                  used ? " : " : "", text));
-    }
-    bool active = g_process.runtime_active != 0;
-    if (auto hook = reinterpret_cast<HookWithCode>(system_hook(Hook::FatalError))) {
-        if (active) {
-            push_copy(thread_stack(), report, static_cast<uint32_t>(std::strlen(report)));
-            hook(code);
-        }
-    } else {
-        char boxed[1100];
-        std::snprintf(boxed, sizeof boxed, "%s\nDo you want to GPF?", report);
-        int answer = MessageBoxA(nullptr, boxed, "Runtime error",
-                                 MB_YESNO | MB_ICONSTOP | MB_DEFBUTTON2);
-        // Yes hands the process to a debugger when one is there to take it.
-        if (answer == IDYES && IsDebuggerPresent()) DebugBreak();
-    }
-    close_main_thread();
-    InterlockedExchange(&g_process.halted, 1);
-    if (active) t60_exit(2);
-}
-
-static void assertion_failed(int line, const char* file, const char* message, bool with_message) {
-    const char* name = file ? file : "";
-    if (with_message && message[0] && system_hook(Hook::Assert2)) {
-        ValueStack& stack = thread_stack();
-        push_copy(stack, message, static_cast<uint32_t>(std::strlen(message)));
-        push_copy(stack, name, static_cast<uint32_t>(std::strlen(name)));
-        reinterpret_cast<HookWithCode>(system_hook(Hook::Assert2))(line);
-        return;
-    }
-    if (auto hook = reinterpret_cast<HookWithCode>(system_hook(Hook::Assert))) {
-        push_copy(thread_stack(), name, static_cast<uint32_t>(std::strlen(name)));
-        hook(line);
-        return;
-    }
-    char text[1400];
-    if (with_message)
-        std::snprintf(text, sizeof text, "Assertion failed  on line: %d in file %s. Message: %.512s. Shall I GPF?",
-                      line, name, message);
-    else
-        std::snprintf(text, sizeof text, "Assertion failed  on line: %d in file %s. Shall I GPF?", line, name);
-    ErrorImage saved;
-    save_error_state(&saved);
-    int answer = MessageBoxA(nullptr, text, "Assertion Failed", MB_YESNO | MB_DEFBUTTON2 | MB_ICONEXCLAMATION);
-    restore_error_state(&saved);
-    if (answer == IDYES && IsDebuggerPresent()) DebugBreak();
-}
-
-void T60_CALL Tsl$AssertFailed(int line, const char* file) { assertion_failed(line, file, "", false); }
-
-void T60_CALL Tsl$AssertFailedM(int line, const char* file) {
-    DynStr message = pop_dynstr(thread_stack());
-    message.clip();
-    assertion_failed(line, file, message.c_str(), true);
 }
 
 }  // extern "C"

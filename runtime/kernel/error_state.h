@@ -42,6 +42,13 @@ int error_code();
 void save_error_state(ErrorImage* image);         // ErrorBlock::save
 void restore_error_state(const ErrorImage* image);
 
+// The message text of a code (Tsl$err_message) written into buffer (256 bytes), which is
+// returned. Needs no thread context: the fatal report of a thread without one uses it.
+const char* error_message_text(int code, char* buffer);
+
+// The error file's name (null and 0 without a file).
+void error_file_name(const char** text, uint32_t* length);
+
 // How the error file's name is read (the file drivers install it): the name as the
 // file declares it.
 extern void (*g_error_file_name)(void* file, const char** text, uint32_t* length);

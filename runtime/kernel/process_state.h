@@ -35,6 +35,15 @@ struct WindowSystemHooks {
 };
 extern WindowSystemHooks g_window_hooks;
 
+// The program's environment file and the locale settings belong to the values layer,
+// which installs these before the library starts (its constructors run before the
+// loader's attach notification reaches DllMain).
+struct EnvironmentHooks {
+    void (*start)();                         // reads "intl" and the environment file, once
+    const char* (*value)(const char* key);   // a key's value, or null
+};
+extern EnvironmentHooks g_environment_hooks;
+
 // Commits the thread's open transactions at its end (the file drivers install it).
 extern void (*g_commit_transaction)();
 

@@ -12,11 +12,11 @@
 #include "kernel/thread_lifecycle.h"
 #include "kernel/thread_table.h"
 #include "t60runx.h"
-#include "values/strings/environment_file.h"
 
 namespace t60 {
 
 ProcessState g_process;
+EnvironmentHooks g_environment_hooks;
 
 namespace {
 
@@ -25,7 +25,9 @@ void library_free_thread();
 
 // The locale tables and the environment file are read once, before any module's own
 // initialisation can format a date or compare a string.
-void library_start_locale() { start_locale(); }
+void library_start_locale() {
+    if (g_environment_hooks.start) g_environment_hooks.start();
+}
 
 InitEntry g_library_table[] = {
     {220, library_start_locale, nullptr, nullptr, nullptr, nullptr, nullptr},

@@ -2,9 +2,8 @@
 //
 // Compiled code calls these objects through their virtual tables, so the order of the
 // virtual functions in each class is part of the interface and must not change.
+#include "kernel/sync_objects.h"
 #include <windows.h>
-#include "t60runx.h"
-#include "values/stack/value_stack_access.h"
 
 namespace t60 {
 
@@ -237,6 +236,24 @@ void semaphore_counts(int& initial, int& maximum) {
 }
 
 }  // namespace
+
+T60SyncObject* new_process_mutex(const char* name, bool initially_owned, int* error_out) {
+    return wrap(CreateMutexA(nullptr, initially_owned, name), false, error_out);
+}
+
+T60SyncObject* open_process_mutex(const char* name, int* error_out) {
+    return wrap(OpenMutexA(0x1F0001, FALSE, name), false, error_out);
+}
+
+T60SyncObject* new_process_semaphore(const char* name, int initial, int maximum, int* error_out) {
+    semaphore_counts(initial, maximum);
+    return wrap(CreateSemaphoreA(nullptr, initial, maximum, name), true, error_out);
+}
+
+T60SyncObject* open_process_semaphore(const char* name, int* error_out) {
+    return wrap(OpenSemaphoreA(0x1F0003, FALSE, name), true, error_out);
+}
+
 }  // namespace t60
 
 using namespace t60;
@@ -247,34 +264,9 @@ T60SyncObject* T60_CALL Tsl$NewCriticalSection() { return as_object(new Critical
 
 T60SyncObject* T60_CALL Tsl$NewMutex() { return wrap(CreateMutexA(nullptr, FALSE, nullptr), false, nullptr); }
 
-T60SyncObject* T60_CALL Tsl$NewProcessMutex(int initially_owned, int* error_out) {
-    DynStr name = pop_dynstr(thread_stack());
-    name.clip();
-    return wrap(CreateMutexA(nullptr, initially_owned != 0, name.c_str()), false, error_out);
-}
-
-T60SyncObject* T60_CALL Tsl$GetProcessMutex(int* error_out) {
-    DynStr name = pop_dynstr(thread_stack());
-    name.clip();
-    return wrap(OpenMutexA(0x1F0001, FALSE, name.c_str()), false, error_out);
-}
-
 T60SyncObject* T60_CALL Tsl$NewSemaphore(int initial, int maximum) {
     semaphore_counts(initial, maximum);
     return wrap(CreateSemaphoreA(nullptr, initial, maximum, nullptr), true, nullptr);
-}
-
-T60SyncObject* T60_CALL Tsl$NewProcessSemaphore(int initial, int maximum, int* error_out) {
-    DynStr name = pop_dynstr(thread_stack());
-    name.clip();
-    semaphore_counts(initial, maximum);
-    return wrap(CreateSemaphoreA(nullptr, initial, maximum, name.c_str()), true, error_out);
-}
-
-T60SyncObject* T60_CALL Tsl$GetProcessSemaphore(int* error_out) {
-    DynStr name = pop_dynstr(thread_stack());
-    name.clip();
-    return wrap(OpenSemaphoreA(0x1F0003, FALSE, name.c_str()), true, error_out);
 }
 
 T60SyncObject* T60_CALL Tsl$NewReaderWriterLock(int fair) {

@@ -10,7 +10,6 @@
 #include "kernel/system_block.h"
 #include "kernel/thread_table.h"
 #include "t60runx.h"
-#include "values/stack/value_stack_access.h"
 
 namespace t60 {
 
@@ -108,15 +107,17 @@ DWORD WINAPI thread_start(void* argument) {
     return 0;
 }
 
-int start_thread(void (*procedure)(), int stack_size, int parameters) {
-    if (!procedure) return 0;   // nothing to run, on any thread
+}  // namespace
+
+StartedThread start_thread(void (*procedure)(), int stack_size) {
+    if (!procedure) return {};   // nothing to run, on any thread
     ThreadContext* parent = current_context();
     if (!parent || !threading_enabled()) {
         procedure();
-        return 0;
+        return {};
     }
     ThreadContext* context = allocate_context();
-    if (!context) return 0;
+    if (!context) return {};
     InitializeCriticalSection(&context->lock);
     context->owner_mark = 1;
     context->state = kNotReleased;
@@ -125,50 +126,31 @@ int start_thread(void (*procedure)(), int stack_size, int parameters) {
     DWORD id = 0;
     HANDLE thread = CreateThread(nullptr, static_cast<SIZE_T>(stack_size), thread_start, context,
                                  CREATE_SUSPENDED, &id);
-    int number = 0;
-    if (thread) {
-        register_thread_id(context, id);
-        context->os_thread_handle = thread;
-        context->procedure = procedure;
-        context->start_semaphore = CreateSemaphoreA(nullptr, 0, 1, nullptr);
-        context->keyboard_layout = parent->keyboard_layout ? parent->keyboard_layout
-                                                           : GetKeyboardLayout(0);
-        copy_text_setting(parent, context);
-        ResumeThread(thread);
-        WaitForSingleObject(context->start_semaphore, INFINITE);
-        CloseHandle(context->start_semaphore);
-        context->start_semaphore = nullptr;
-        context->sibling = parent->children;
-        parent->children = context;
-        number = thread_number(context);
-    } else {
+    if (!thread) {
         // The context never ran: give it back rather than leave it in the table.
         DeleteCriticalSection(&context->lock);
         release_reference(context);
-        context = nullptr;
+        return {true, parent, nullptr, 0};
     }
-    // The parameters leave the caller's stack even when no thread could be made.
-    if (!hand_over_values(parent, context, parameters)) return 0;
-    return number;
+    register_thread_id(context, id);
+    context->os_thread_handle = thread;
+    context->procedure = procedure;
+    context->start_semaphore = CreateSemaphoreA(nullptr, 0, 1, nullptr);
+    context->keyboard_layout = parent->keyboard_layout ? parent->keyboard_layout
+                                                       : GetKeyboardLayout(0);
+    copy_text_setting(parent, context);
+    ResumeThread(thread);
+    WaitForSingleObject(context->start_semaphore, INFINITE);
+    CloseHandle(context->start_semaphore);
+    context->start_semaphore = nullptr;
+    context->sibling = parent->children;
+    parent->children = context;
+    return {true, parent, context, thread_number(context)};
 }
 
-}  // namespace
 }  // namespace t60
 
 using namespace t60;
-
-extern "C" int T60_CALL Tsl$START(void (*procedure)(), int stack_size) {
-    return start_thread(procedure, stack_size, 0);
-}
-extern "C" int T60_CALL Tsl$START1(void (*procedure)(), int stack_size) {
-    return start_thread(procedure, stack_size, 1);
-}
-extern "C" int T60_CALL Tsl$START2(void (*procedure)(), int stack_size) {
-    return start_thread(procedure, stack_size, 2);
-}
-extern "C" int T60_CALL Tsl$START3(void (*procedure)(), int stack_size) {
-    return start_thread(procedure, stack_size, 3);
-}
 
 extern "C" int T60_CALL Tsl$THREAD() { return thread_number(current_context()); }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "kernel/process_state.h"
 #include "values/strings/environment_file.h"
 #include "values/strings/locale_tables.h"
 #include "values/strings/table_lock.h"
@@ -147,5 +148,13 @@ void apply_environment_setting(std::string_view key, std::string_view value) {
     process_environment().set(key, value);
     apply_locale_setting(change.tables, key, value, g_system);
 }
+
+// The kernel starts the locale from the library's initialisation table and reads the
+// message overrides (TSLMSGn) through these; it may not include this layer itself.
+namespace {
+struct EnvironmentHooksInstaller {
+    EnvironmentHooksInstaller() { g_environment_hooks = {start_locale, environment_value}; }
+} g_environment_hooks_installer;
+}  // namespace
 
 }  // namespace t60

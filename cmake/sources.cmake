@@ -47,3 +47,11 @@ endforeach()
 list(REMOVE_DUPLICATES T60_TEST_FOLDERS)
 list(REMOVE_ITEM T60_TEST_FOLDERS support programs)
 
+# Layers point one way: kernel, then values, then services, window and data, then the
+# application. An engine includes only headers of its own layer or the layers below;
+# an export file (*_exports.cpp) may reach up, since it is where the stacks meet the
+# engines. cmake/check_layers.cmake enforces this on every build.
+add_custom_target(t60_layers ALL
+  COMMAND ${CMAKE_COMMAND} -DT60_ROOT=${T60_ROOT} -P ${T60_ROOT}/cmake/check_layers.cmake
+  COMMENT "Checking that includes point down the layers"
+  VERBATIM)

@@ -22,6 +22,7 @@ endfunction()
 # The core as a static library, for the core tests; the DLL compiles the same files.
 add_library(t60core STATIC ${T60_CORE_SOURCES})
 target_include_directories(t60core PUBLIC ${T60_ROOT}/runtime)
+add_dependencies(t60core t60_layers)
 
 # The runtime library. Its export names come from runtime/exports (a module-definition
 # file); ld recognises one only by its .def ending, hence the copy.
@@ -32,6 +33,7 @@ set_target_properties(t60runx PROPERTIES PREFIX "" IMPORT_PREFIX "" IMPORT_SUFFI
                       OUTPUT_NAME t60runx)
 target_include_directories(t60runx PUBLIC ${T60_ROOT}/runtime)
 target_compile_definitions(t60runx PRIVATE T60_BUILDING_RUNTIME)
+add_dependencies(t60runx t60_layers)
 target_link_options(t60runx PRIVATE -Wl,--enable-stdcall-fixup -Wl,--kill-at)
 target_link_libraries(t60runx PRIVATE user32 gdi32 advapi32 oleaut32 ole32 shell32
                       comdlg32 shlwapi)

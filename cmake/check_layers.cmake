@@ -1,0 +1,43 @@
+# Fails when a runtime source includes a header of a layer above its own.
+# Layers, lowest first: kernel (0), values (1), services, window, data (2), app (3).
+# Files named *_exports.cpp are exempt: they pop and push values for an engine of their
+# folder and so may reach up. Run as: cmake -DT60_ROOT=<tree> -P check_layers.cmake
+set(layer_kernel 0)
+set(layer_values 1)
+set(layer_services 2)
+set(layer_window 2)
+set(layer_data 2)
+set(layer_app 3)
+
+file(GLOB_RECURSE sources ${T60_ROOT}/runtime/*.cpp ${T60_ROOT}/runtime/*.h
+                          ${T60_ROOT}/app/*.cpp ${T60_ROOT}/app/*.h)
+set(violations "")
+foreach(f IN LISTS sources)
+  if(f MATCHES "_exports\\.cpp$")
+    continue()
+  endif()
+  file(RELATIVE_PATH rel ${T60_ROOT} ${f})
+  if(rel MATCHES "^app/")
+    set(own app)
+  elseif(rel MATCHES "^runtime/([a-z]+)/")
+    set(own ${CMAKE_MATCH_1})
+  else()
+    continue()
+  endif()
+  if(NOT DEFINED layer_${own})
+    continue()
+  endif()
+  file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[a-z]+/")
+  foreach(line IN LISTS includes)
+    if(line MATCHES "#[ \t]*include[ \t]+\"([a-z]+)/")
+      set(target ${CMAKE_MATCH_1})
+      if(DEFINED layer_${target} AND layer_${target} GREATER layer_${own})
+        string(APPEND violations "\n  ${rel}: ${line}")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+if(violations)
+  message(FATAL_ERROR "includes that point up the layers (move the code into an "
+                      "*_exports.cpp file or below):${violations}")
+endif()

@@ -19,20 +19,39 @@ void push_clipped(const char* field, uint32_t size) {
 }
 
 // The report of Tsl$rterr: the code's message (as Tsl$seterror stores it, without its
-// trailing blanks), " : " and the text.
+// trailing blanks), " : " and the text. A thread without a context has no error state:
+// its report still gets the code's message, and nothing is stored.
 void build_report(int code, const char* text, char (&report)[1001]) {
     size_t used = 0;
     report[0] = 0;
     if (code != 0) {
-        Tsl$seterror(code);
-        const char* message = error_block().image.message;
-        size_t length = clipped_length(message, 256);
+        char buffer[256];
+        const char* message;
+        size_t length;
+        if (current_context()) {
+            Tsl$seterror(code);
+            message = error_block().image.message;
+            length = clipped_length(message, 256);
+        } else {
+            message = error_message_text(code, buffer);
+            while (*message == ' ') ++message;
+            length = clipped_length(message, strnlen(message, 255));
+        }
         std::memcpy(report, message, length);
         used = length;
         report[used] = 0;
     }
     if (text && *text)
         std::snprintf(report + used, sizeof report - used, "%s%s", used ? " : " : "", text);
+}
+
+// Hands the report to the FatalErrorHook on the value stack. The fault being reported
+// may be a full stack: the process is ending, so its entries are let go to make room,
+// rather than fault again inside the report.
+void push_report(const char* report) {
+    ValueStack& stack = thread_stack();
+    if (stack.depth == ValueStack::kCapacity) clear_value_stack(stack);
+    push_copy(stack, report, static_cast<uint32_t>(std::strlen(report)));
 }
 
 void assertion_failed(int line, const char* file, const char* message, bool with_message) {
@@ -82,13 +101,19 @@ void T60_CALL Tsl$FILEERRORCODE() { push_clipped(error_block().image.file_code, 
 
 void T60_CALL Tsl$FILEERRORMSG() { push_clipped(error_block().image.file_message, 256); }
 
+// Every fatal condition ends here, the runtime's own faults included (kernel/faults.cpp),
+// so nothing on this path may fault again: a fault inside the outermost handler would end
+// the process with the raw exception code instead of this report.
 void T60_CALL Tsl$rterr(int code, const char* text) {
     char report[1001];
     build_report(code, text, report);
     bool active = g_process.runtime_active != 0;
-    if (auto hook = reinterpret_cast<HookWithCode>(system_hook(Hook::FatalError))) {
+    auto hook = reinterpret_cast<HookWithCode>(system_hook(Hook::FatalError));
+    // Without a context there is no value stack to hand the report over on: the box
+    // shows it instead.
+    if (hook && current_context()) {
         if (active) {
-            push_copy(thread_stack(), report, static_cast<uint32_t>(std::strlen(report)));
+            push_report(report);
             hook(code);
         }
     } else {

@@ -24,6 +24,14 @@ void raise_stack_fault(StackFault fault) { raise_runtime_exception(fault); }
 static LPTOP_LEVEL_EXCEPTION_FILTER g_previous_filter;
 static volatile LONG g_reporting;
 
+// A fault raised while a fault is being reported (inside a FatalErrorHook, say) never
+// reaches the outermost handler: the system ends the process with the raw exception
+// code instead. The report is under way by then, so such a fault ends it with code 2.
+static LONG WINAPI fault_while_reporting(EXCEPTION_POINTERS* info) {
+    if (info->ExceptionRecord->ExceptionCode == kRuntimeException) ExitProcess(2);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
 static LONG WINAPI outermost_handler(EXCEPTION_POINTERS* info) {
     const EXCEPTION_RECORD* record = info->ExceptionRecord;
     if (record->ExceptionCode != kRuntimeException || record->NumberParameters < 1)
@@ -33,8 +41,10 @@ static LONG WINAPI outermost_handler(EXCEPTION_POINTERS* info) {
     char text[160];
     wsprintfA(text, "%s (fault 0x%08lX)", report.text, static_cast<unsigned long>(code));
     OutputDebugStringA(text);
-    // A fault raised while a fault is being reported must not recurse.
-    if (InterlockedExchange(&g_reporting, 1) == 0) Tsl$rterr(report.error_code, text);
+    if (InterlockedExchange(&g_reporting, 1) == 0) {
+        AddVectoredExceptionHandler(1, fault_while_reporting);
+        Tsl$rterr(report.error_code, text);
+    }
     ExitProcess(2);
 }
 

@@ -206,3 +206,57 @@ TEST(ErrorState, EnvironmentFileOverridesAMessage) {
         ::testing::ExitedWithCode(0), "\\[Stock record is gone\\]");
     std::remove(path.c_str());
 }
+
+// Faults whose report itself had nowhere to go: with a FatalErrorHook and a full value
+// stack the report must still reach the hook (and the hook must have room to work), and
+// a thread that the runtime never attached has no error state and no stack, yet its
+// fault must still be reported. A hook that faults in turn has had the report. Each
+// ends the child program with code 2. Without a context the report cannot be handed to
+// a hook on the stack, so the box shows it.
+TEST(ErrorState, FaultsEndInTheReportWithoutRoomOrContext) {
+    struct Case {
+        const char* scenario;
+        const char* hook_saw;   // null: the "Runtime error" box shows the text instead
+        const char* text;
+    };
+    const Case cases[] = {
+        {"hook_overflow", "hook 501", "Internal error 01 : value stack overflow (fault 0x00100000)"},
+        {"hook_dstack", "hook 501", "Internal error 01 : value stack overflow (fault 0x00100000)"},
+        {"hook_rterr", "hook 36", "Invalid Data File : reading the file"},
+        {"hook_faulting", "hook 502", "Internal error 02 : value stack underflow (fault 0x00200000)"},
+        {"unattached", nullptr, "Internal error 05 : thread has no instance record (fault 0x04000000)"},
+        {"hook_unattached", nullptr, "Internal error 05 : thread has no instance record (fault 0x04000000)"},
+    };
+    const std::string program = t60test::executable_folder() + "stack_misuse_program.exe";
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    for (size_t i = 0; i < sizeof cases / sizeof *cases; ++i) {
+        const Case& c = cases[i];
+        const std::string out = std::string(temp) + "t60_fatal_" + c.scenario + ".txt";
+        DeleteFileA(out.c_str());
+        DWORD pid = 0;
+        HANDLE process = nullptr;
+        ASSERT_EQ(0, t60test::run_program("\"" + program + "\" " + c.scenario + " \"" + out + "\"", 0,
+                                          &pid, &process))
+            << "case " << i << " " << c.scenario;
+        DialogAnswerer answer(IDNO, pid);
+        if (!c.hook_saw) {
+            EXPECT_TRUE(answer.wait()) << "case " << i << " " << c.scenario;
+        }
+        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process, 30000)) << "case " << i << " " << c.scenario;
+        DWORD code = 0;
+        GetExitCodeProcess(process, &code);
+        CloseHandle(process);
+        EXPECT_EQ(2u, code) << "case " << i << " " << c.scenario;
+        if (c.hook_saw) {
+            EXPECT_EQ(std::string(c.hook_saw) + " [" + c.text + "]", t60test::file_text(out))
+                << "case " << i << " " << c.scenario;
+            EXPECT_FALSE(answer.seen().seen) << "case " << i << " " << c.scenario << ": no box with a hook";
+        } else {
+            EXPECT_EQ("Runtime error", answer.seen().caption) << "case " << i << " " << c.scenario;
+            EXPECT_EQ(std::string(c.text) + "\nDo you want to GPF?", answer.seen().text)
+                << "case " << i << " " << c.scenario;
+        }
+        DeleteFileA(out.c_str());
+    }
+}

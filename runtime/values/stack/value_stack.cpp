@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include "kernel/allocator.h"
+#include "values/decimal/decimal_convert.h"
+#include "values/decimal/decimal_text.h"
 #include "values/stack/stack_fault.h"
 #include "values/strings/strings.h"
 #include "values/strings/text_bytes.h"
@@ -131,6 +133,12 @@ void push_atom(ValueStack& stack, AString atom) {
     StackEntry& entry = push_slot(stack);
     entry.tag = make_tag(kKindAString, kBorrowed);
     entry.data = const_cast<char*>(atom);
+}
+
+void push_decimal(ValueStack& stack, const DecimalEntry& value) {
+    char text[kDecMaxText];
+    int length = dec_to_text(value, text, sizeof text);
+    push_copy(stack, text, static_cast<uint32_t>(length));
 }
 
 void make_plain_string(StackEntry& entry) {
@@ -304,13 +312,39 @@ void clipped_prefix(const StackEntry& entry, char* out, uint32_t limit) {
     out[length] = 0;
 }
 
+int32_t pop_long(ValueStack& stack) {
+    if (stack.depth > 0 && peek(stack, 0).kind() == kKindVariant && g_ole.to_long) {
+        StackEntry& entry = pop_slot(stack);
+        int32_t value = g_ole.to_long(entry);
+        release_entry(entry);
+        return value;
+    }
+    DecimalEntry value;
+    pop_decimal(stack, value);
+    return dec_to_long(value);
+}
+
 double pop_real(ValueStack& stack) {
     StackEntry& entry = pop_slot(stack);
+    if (entry.kind() == kKindVariant && g_ole.to_real) {
+        double value = g_ole.to_real(entry);
+        release_entry(entry);
+        return value;
+    }
     make_plain_string(entry);
     char text[40];
     clipped_prefix(entry, text, 39);
     release_entry(entry);
     return std::atof(text);
+}
+
+void pop_decimal(ValueStack& stack, DecimalEntry& out) {
+    StackEntry& entry = pop_slot(stack);
+    make_plain_string(entry);
+    uint32_t length = static_cast<uint32_t>(bytes::clipped_length(reinterpret_cast<const unsigned char*>(entry.text()),
+                                                                  entry.length));
+    dec_parse_text(out, entry.text(), length < 99 ? length : 99);
+    release_entry(entry);
 }
 
 AString pop_atom(ValueStack& stack) {

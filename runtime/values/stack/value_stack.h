@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include "values/decimal/decimal_entry.h"
 #include "values/stack/stack_fault.h"
 #include "values/strings/atoms.h"
 
@@ -102,6 +103,8 @@ void push_owned(ValueStack& stack, char* block, uint32_t length);
 void push_long(ValueStack& stack, int32_t value);
 void push_real(ValueStack& stack, double value);
 void push_atom(ValueStack& stack, AString atom);
+// The plain text of a decimal (dec_to_text), copied into the entry.
+void push_decimal(ValueStack& stack, const DecimalEntry& value);
 
 // --- conversions of an entry in place
 // Any kind to a plain string (BSTRING and VARIANT through the OLE seam).
@@ -132,7 +135,16 @@ void concat_top(ValueStack& stack);
 void pop_to_string(ValueStack& stack, char* destination, uint32_t length);
 void pop_to_cstring(ValueStack& stack, char* destination, uint32_t size);
 void pop_to_pstring(ValueStack& stack, unsigned char* destination, uint32_t size);
+// The value as a LONG (Tsl$PopLong): a VARIANT by the platform's conversion (0 when it
+// does not convert); any other entry read as a decimal (pop_decimal) and truncated
+// toward zero, its integer part taken modulo 2^32 (dec_to_long).
+int32_t pop_long(ValueStack& stack);
+// The value as a REAL (Tsl$PopReal): a VARIANT by the platform's conversion; any other
+// entry's text without trailing blanks, at most 39 bytes, by the C atof rule.
 double pop_real(ValueStack& stack);
+// The value as a decimal (as Tsl$Stack2DStack reads it): its text without trailing
+// blanks, at most 99 bytes, by the decimal parse (dec_parse_text).
+void pop_decimal(ValueStack& stack, DecimalEntry& out);
 AString pop_atom(ValueStack& stack);
 // Hands the text over as a malloc block of exactly its length (null and 0 when empty
 // or when the allocation fails).
@@ -177,6 +189,8 @@ struct OleOperations {
     bool (*make_independent)(StackEntry& entry);
     uint32_t (*length)(StackEntry& entry);
     void (*concat)(StackEntry& left, StackEntry& right);   // result an owned BSTRING in left
+    int32_t (*to_long)(StackEntry& entry);         // a VARIANT's value (0 when it does not convert)
+    double (*to_real)(StackEntry& entry);
 };
 extern OleOperations g_ole;
 

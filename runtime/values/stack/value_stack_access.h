@@ -25,6 +25,11 @@ bool hand_over_values(ThreadContext* parent, ThreadContext* child, int count);
 // Any entry's value as a new BSTR that the caller owns (null for the empty text).
 wchar_t* stack_entry_to_bstr(StackEntry& entry);
 
+// -1: the value as a BSTR into a BSTRING variable, whose old BSTR is freed (Tsl$Stack2BString).
+void pop_to_bstring(ValueStack& stack, wchar_t** variable);
+// -1: the value into a VARIANT, which is cleared first (Tsl$Stack2Variant).
+void pop_to_variant(ValueStack& stack, void* variant);
+
 // Whether the system's variant conversions may be given this VARIANT: false for a
 // DECIMAL (by value or by reference) whose scale is above 28, which reads as a value
 // that does not convert.

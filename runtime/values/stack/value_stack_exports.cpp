@@ -60,22 +60,6 @@ void forget_temp(BSTR text) {
     }
 }
 
-// A VARIANT on top is popped and converted by the OLE rules into out (0 when it does not
-// convert); false, and nothing popped, for any other entry.
-bool pop_variant_as(ValueStack& stack, VARTYPE type, VARIANT* out) {
-    if (stack.depth == 0 || peek(stack, 0).kind() != kKindVariant) return false;
-    StackEntry& entry = pop_slot(stack);
-    VariantInit(out);
-    auto* source = static_cast<VARIANT*>(entry.data);   // null: a variant pushed by a null pointer
-    if (!source || !variant_is_readable(source) || FAILED(VariantChangeType(out, source, 0, type))) {
-        V_VT(out) = type;
-        V_R8(out) = 0;
-        V_I4(out) = 0;
-    }
-    release_entry(entry);
-    return true;
-}
-
 // The entry's value as a BSTR the caller owns: an owned BSTR is taken over, anything
 // else converted.
 BSTR take_bstr(StackEntry& entry) {
@@ -87,14 +71,56 @@ BSTR take_bstr(StackEntry& entry) {
 }
 
 // The popped value as a BSTR the caller owns.
-BSTR pop_bstr() {
-    StackEntry& entry = pop_slot(thread_stack());
+BSTR pop_bstr(ValueStack& stack) {
+    StackEntry& entry = pop_slot(stack);
     BSTR text = take_bstr(entry);
     release_entry(entry);
     return text;
 }
 
 }  // namespace
+
+void pop_to_bstring(ValueStack& stack, wchar_t** variable) {
+    BSTR text = pop_bstr(stack);
+    if (!variable) {
+        SysFreeString(text);
+        return;
+    }
+    SysFreeString(*variable);
+    *variable = text;
+}
+
+// The new value is made before the old one is cleared: the popped entry may refer to
+// the target itself (a variant, or the BSTR inside it, pushed and stored back).
+void pop_to_variant(ValueStack& stack, void* target) {
+    auto* variable = static_cast<VARIANT*>(target);
+    StackEntry& entry = pop_slot(stack);
+    VARIANT value;
+    VariantInit(&value);
+    if (entry.kind() == kKindVariant) {
+        auto* source = static_cast<VARIANT*>(entry.data);
+        if (entry.mode() == kInline) {
+            value = *source;   // ownership moves
+            entry.tag = 0;
+            entry.data = nullptr;
+        } else if (source && FAILED(VariantCopy(&value, source))) {
+            VariantInit(&value);
+        }
+    } else {
+        BSTR text = take_bstr(entry);
+        if (!text) text = SysAllocStringLen(L"", 0);
+        V_VT(&value) = VT_BSTR;
+        V_BSTR(&value) = text;
+    }
+    release_entry(entry);
+    if (!variable) {
+        VariantClear(&value);
+        return;
+    }
+    VariantClear(variable);
+    *variable = value;
+}
+
 }  // namespace t60
 
 using namespace t60;
@@ -187,26 +213,9 @@ void T60_CALL Tsl$PopPString(unsigned char* destination, int size) {
 
 const char* T60_CALL Tsl$PopAString() { return pop_atom(thread_stack()); }
 
-int T60_CALL Tsl$PopLong() {
-    ValueStack& stack = thread_stack();
-    VARIANT number;
-    if (pop_variant_as(stack, VT_I4, &number)) return V_I4(&number);
-    // Through the decimal stack: its parse and its LONG rule decide the value.
-    StackEntry& entry = pop_slot(stack);
-    make_plain_string(entry);
-    char text[100];
-    clipped_prefix(entry, text, 99);
-    release_entry(entry);
-    Tsl$DPushCString(text);
-    return Tsl$DPopLong();
-}
+int T60_CALL Tsl$PopLong() { return pop_long(thread_stack()); }
 
-double T60_CALL Tsl$PopReal() {
-    ValueStack& stack = thread_stack();
-    VARIANT number;
-    if (pop_variant_as(stack, VT_R8, &number)) return V_R8(&number);
-    return pop_real(stack);
-}
+double T60_CALL Tsl$PopReal() { return pop_real(thread_stack()); }
 
 void T60_CALL Tsl$PopTemp(TempString* out) {
     uint32_t length = 0;
@@ -220,7 +229,7 @@ void T60_CALL Tsl$PopTemp(TempString* out) {
 }
 
 BSTR T60_CALL Tsl$PopBStringTmp() {
-    BSTR text = pop_bstr();
+    BSTR text = pop_bstr(thread_stack());
     remember_temp(text);
     return text;
 }
@@ -238,52 +247,14 @@ void T60_CALL Tsl$ClearBString(BSTR* variable) {
     *variable = nullptr;
 }
 
-void T60_CALL Tsl$Stack2BString(BSTR* variable) {
-    BSTR text = pop_bstr();
-    if (!variable) {
-        SysFreeString(text);
-        return;
-    }
-    SysFreeString(*variable);
-    *variable = text;
-}
+void T60_CALL Tsl$Stack2BString(BSTR* variable) { pop_to_bstring(thread_stack(), variable); }
 
 void T60_CALL Tsl$Stack2BStringTmp(BSTR* variable) {
     BSTR text = Tsl$PopBStringTmp();
     if (variable) *variable = text;
 }
 
-// The new value is made before the old one is cleared: the popped entry may refer to
-// the target itself (a variant, or the BSTR inside it, pushed and stored back).
-void T60_CALL Tsl$Stack2Variant(void* target) {
-    auto* variable = static_cast<VARIANT*>(target);
-    ValueStack& stack = thread_stack();
-    StackEntry& entry = pop_slot(stack);
-    VARIANT value;
-    VariantInit(&value);
-    if (entry.kind() == kKindVariant) {
-        auto* source = static_cast<VARIANT*>(entry.data);
-        if (entry.mode() == kInline) {
-            value = *source;   // ownership moves
-            entry.tag = 0;
-            entry.data = nullptr;
-        } else if (source && FAILED(VariantCopy(&value, source))) {
-            VariantInit(&value);
-        }
-    } else {
-        BSTR text = take_bstr(entry);
-        if (!text) text = SysAllocStringLen(L"", 0);
-        V_VT(&value) = VT_BSTR;
-        V_BSTR(&value) = text;
-    }
-    release_entry(entry);
-    if (!variable) {
-        VariantClear(&value);
-        return;
-    }
-    VariantClear(variable);
-    *variable = value;
-}
+void T60_CALL Tsl$Stack2Variant(void* target) { pop_to_variant(thread_stack(), target); }
 
 void* T60_CALL Tsl$Stack2VariantTmp() {
     auto* value = static_cast<VARIANT*>(allocate_zeroed(1, sizeof(VARIANT)));
@@ -291,7 +262,7 @@ void* T60_CALL Tsl$Stack2VariantTmp() {
         release_entry(pop_slot(thread_stack()));
         return nullptr;
     }
-    Tsl$Stack2Variant(value);
+    pop_to_variant(thread_stack(), value);
     return value;
 }
 

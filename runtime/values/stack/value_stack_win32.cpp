@@ -130,6 +130,24 @@ void ole_concat(StackEntry& left, StackEntry& right) {
     SysFreeString(b);
 }
 
+// A VARIANT entry's value converted to type by the platform's rules; false when it
+// does not convert (or the system may not read it).
+bool variant_number(StackEntry& entry, VARTYPE type, VARIANT* out) {
+    VariantInit(out);
+    auto* source = variant_of(entry);   // null: a variant pushed by a null pointer
+    return source && variant_is_readable(source) && SUCCEEDED(VariantChangeType(out, source, 0, type));
+}
+
+int32_t ole_to_long(StackEntry& entry) {
+    VARIANT number;
+    return variant_number(entry, VT_I4, &number) ? V_I4(&number) : 0;
+}
+
+double ole_to_real(StackEntry& entry) {
+    VARIANT number;
+    return variant_number(entry, VT_R8, &number) ? V_R8(&number) : 0.0;
+}
+
 [[noreturn]] void raise_fault(uint32_t code) { raise_stack_fault(static_cast<StackFault>(code)); }
 
 void release_stack(ValueStack* stack) {
@@ -145,7 +163,7 @@ ValueStack* new_stack() {
 
 struct Installer {
     Installer() {
-        g_ole = {ole_to_plain, ole_release, ole_make_independent, ole_length, ole_concat};
+        g_ole = {ole_to_plain, ole_release, ole_make_independent, ole_length, ole_concat, ole_to_long, ole_to_real};
         g_stack_fault_raiser = raise_fault;
         set_value_stack_releaser(release_stack);
     }

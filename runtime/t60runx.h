@@ -632,6 +632,17 @@ T60_API void T60_CALL t60_test_own_key_delete(int on);
 T60_API void T60_CALL Tsl$SetPropS(int feq, int index, int window);
 T60_API void T60_CALL Tsl$GetPropS(int feq, int index, int window);
 
+/* ===== Expression evaluator and BIND ===== */
+/* Each thread has its own evaluator and bind scopes. Errors: 1010 an expression that
+ * does not parse (the message ends "at pos n", n the 0-based offset of the token where
+ * parsing stopped), 1011 UNBIND of a name not bound (the message ends with the name),
+ * 1012 POPBIND without an open scope, 1013 no evaluator, 1014 no bind context. */
+/* PUSHBIND: opens an empty scope; flag 0 hides the names bound in outer scopes from
+ * it, non-zero leaves them visible. No memory: error 8 (the matching POPBIND balances). */
+T60_API void T60_CALL Tsl$PushBind(int flag);
+/* POPBIND: closes the current scope with its bindings; none open: 1012. */
+T60_API void T60_CALL Tsl$PopBind(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -642,6 +642,28 @@ T60_API void T60_CALL Tsl$GetPropS(int feq, int index, int window);
 T60_API void T60_CALL Tsl$PushBind(int flag);
 /* POPBIND: closes the current scope with its bindings; none open: 1012. */
 T60_API void T60_CALL Tsl$PopBind(void);
+/* BIND(name, variable), stack: the name (-1). Names are cut to 99 characters and end
+ * after their leading label (a letter, "_" or "?", then letters, digits, "_" and ":")
+ * and one optional type mark "#", "$" or a double quote; they are found without regard
+ * to letter case. The binding refers to the variable itself (through its own object),
+ * so each evaluation reads its current value. Integer kinds read as LONG, floating and
+ * decimal kinds as REAL, text kinds as strings. A name bound again in the same scope is
+ * replaced. */
+T60_API void T60_CALL Tsl$BindV(TslUfo* variable);
+/* BIND(name, procedure), stack: the name (-1). A bound procedure is called with its
+ * arguments on the value stack as texts, the first argument on top (at most 25), and
+ * pops them all; it returns a LONG (return type 6), a REAL (9), or, for any other
+ * return type, nothing, leaving its string result on the stack (+1). */
+typedef struct BindPrototype {
+    int32_t return_type;        /* type code of the result */
+    int32_t argument_count;
+} BindPrototype;
+T60_API void T60_CALL Tsl$BindP(void* procedure, const BindPrototype* prototype);
+/* UNBIND(name), stack: the name (-1): removes the first binding the lookup finds (the
+ * current scope, then outwards while the scopes are visible); none: 1011. */
+T60_API void T60_CALL Tsl$UnbindV(void);
+/* UNBIND(): removes every binding of the current scope. */
+T60_API void T60_CALL Tsl$UnbindA(void);
 
 #ifdef __cplusplus
 }

@@ -4,9 +4,12 @@
 // arguments) and its bind context (none: error 1014), then calls the engine and turns
 // what it reports into the thread's error state.
 #include <windows.h>
+#include <cstring>
 #include "data/evaluator/evaluator.h"
 #include "kernel/error_state.h"
 #include "t60runx.h"
+#include "values/stack/value_stack_access.h"
+#include "values/typed_variables/typed_variables.h"
 
 using namespace t60;
 
@@ -32,6 +35,25 @@ BindContext* current_bind_context() {
     return context;
 }
 
+// Sets the error with a text after its message (the message, a blank, the text).
+void set_error_with(int code, const char* text, size_t length) {
+    set_error(code);
+    char* message = error_block().image.message;
+    size_t at = sizeof error_block().image.message;
+    while (at > 0 && message[at - 1] == ' ') --at;
+    if (at + 1 >= sizeof error_block().image.message) return;
+    ++at;   // the blank
+    size_t room = sizeof error_block().image.message - 1 - at;   // the last stays blank
+    if (length > room) length = room;
+    std::memcpy(message + at, text, length);
+}
+
+// The bind name of the popped top (see bind_name).
+size_t pop_bind_name(char (&name)[kMaxNameLength + 1]) {
+    DynStr text = pop_dynstr(thread_stack());
+    return bind_name(text.c_str(), text.length(), name);
+}
+
 }  // namespace
 
 extern "C" {
@@ -47,6 +69,45 @@ void T60_CALL Tsl$PushBind(int flag) {
 void T60_CALL Tsl$PopBind(void) {
     BindContext* context = current_bind_context();
     if (context && !context->pop()) set_error(kMismatchedScopes);
+}
+
+// Stack -1: the name. BIND(name, variable): the binding holds its own object over the
+// program's variable, so every evaluation reads the variable's current value.
+void T60_CALL Tsl$BindV(TslUfo* variable) {
+    char name[kMaxNameLength + 1];
+    size_t length = pop_bind_name(name);
+    BindContext* context = current_bind_context();
+    if (!context || !variable || length == 0) return;
+    Ufo* program_object = reinterpret_cast<Ufo*>(variable);
+    Ufo* clone = program_object->AClone(1);
+    if (!clone) return;
+    context->bind_variable(name, length, clone, variable_value_type(clone->Type()));
+}
+
+// Stack -1: the name. BIND(name, procedure) with its prototype (return type, argument
+// count).
+void T60_CALL Tsl$BindP(void* procedure, const BindPrototype* prototype) {
+    char name[kMaxNameLength + 1];
+    size_t length = pop_bind_name(name);
+    BindContext* context = current_bind_context();
+    if (!context || !procedure || !prototype || length == 0) return;
+    int32_t count = prototype->argument_count;
+    if (count < 0 || count > kMaxArguments) return;
+    context->bind_procedure(name, length, procedure, count, procedure_value_type(prototype->return_type));
+}
+
+// Stack -1: the name. UNBIND(name): the first binding that lookup finds goes; none:
+// 1011 with the name.
+void T60_CALL Tsl$UnbindV(void) {
+    char name[kMaxNameLength + 1];
+    size_t length = pop_bind_name(name);
+    BindContext* context = current_bind_context();
+    if (context && !context->unbind(name, length)) set_error_with(kNotBound, name, length);
+}
+
+// UNBIND(): every binding of the current scope goes.
+void T60_CALL Tsl$UnbindA(void) {
+    if (BindContext* context = current_bind_context()) context->unbind_all();
 }
 
 }  // extern "C"

@@ -1,6 +1,6 @@
 // evaluator.cpp - the built-in evaluator.
 #include "data/evaluator/evaluator.h"
-#include <new>
+#include "kernel/allocator.h"
 
 namespace t60 {
 
@@ -12,7 +12,10 @@ class BuiltinEvaluator final : public EVALUATOR {
 public:
     explicit BuiltinEvaluator(void (*release_object)(Ufo*)) : context_(release_object) {}
     BindContext* Context() override { return &context_; }
-    void Release() override { delete this; }
+    void Release() override {
+        this->~BuiltinEvaluator();
+        release(this);
+    }
 
 private:
     ~BuiltinEvaluator() = default;
@@ -22,7 +25,7 @@ private:
 }  // namespace
 
 EVALUATOR* make_builtin_evaluator(ValueStack* stack, void (*release_object)(Ufo*)) {
-    return new (std::nothrow) BuiltinEvaluator(release_object);
+    return create<BuiltinEvaluator>(release_object);
 }
 
 }  // namespace t60

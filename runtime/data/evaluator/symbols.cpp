@@ -2,8 +2,8 @@
 // without regard to letter case.
 #include "data/evaluator/symbols.h"
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
+#include "kernel/allocator.h"
 #include "values/typed_variables/typed_variables.h"
 
 namespace t60 {
@@ -115,7 +115,7 @@ BindContext::~BindContext() {
 void BindContext::changed() { generation_ = next_generation(); }
 
 bool BindContext::push(bool outer_visible) {
-    auto* scope = static_cast<Scope*>(std::malloc(sizeof(Scope)));
+    auto* scope = static_cast<Scope*>(allocate(sizeof(Scope)));
     if (!scope) {
         ++unopened_;
         return false;
@@ -136,7 +136,7 @@ bool BindContext::pop() {
     Scope* scope = current_;
     release_tree(scope->root);
     current_ = scope->outer;
-    std::free(scope);
+    release(scope);
     --depth_;
     changed();
     return true;
@@ -144,7 +144,7 @@ bool BindContext::pop() {
 
 Symbol* BindContext::make_symbol(const char* name, size_t length, SymbolKind kind) {
     if (length == 0 || length > kMaxNameLength) return nullptr;
-    auto* symbol = static_cast<Symbol*>(std::malloc(sizeof(Symbol)));
+    auto* symbol = static_cast<Symbol*>(allocate(sizeof(Symbol)));
     if (!symbol) return nullptr;
     std::memset(symbol, 0, sizeof *symbol);
     // xorshift: the priorities only have to look random to the order of the names.
@@ -264,7 +264,7 @@ void BindContext::release_symbol(Symbol* symbol) {
     if (symbol->kind == SymbolKind::Variable && symbol->variable && release_object_) {
         release_object_(symbol->variable);
     }
-    std::free(symbol);
+    release(symbol);
 }
 
 // Iterative, so that no tree shape can exhaust the thread's stack: rotating the left

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include "data/evaluator/symbols.h"
+#include "kernel/allocator.h"
 
 using namespace t60;
 
@@ -97,6 +98,22 @@ TEST(BindScopes, ManyNamesInSortedOrder) {
         ASSERT_EQ(i % 2 ? i + 1 : 0, resolve(context, name)) << name;
     }
     EXPECT_TRUE(context.pop());
+}
+
+// A PUSHBIND that finds no memory leaves the bindings in the scope below, and its
+// POPBIND only counts it off: the next POPBIND still closes the scope opened before.
+TEST(BindScopes, FailedPushIsBalancedByItsPop) {
+    BindContext context(nullptr);
+    ASSERT_TRUE(context.push(false));
+    fail_nth_allocation(1);
+    EXPECT_FALSE(context.push(false));
+    bind(context, "A", 1);
+    EXPECT_TRUE(context.pop());
+    EXPECT_EQ(1, resolve(context, "A"));
+    EXPECT_EQ(1, context.depth());
+    EXPECT_TRUE(context.pop());
+    EXPECT_EQ(0, resolve(context, "A"));
+    EXPECT_FALSE(context.pop());
 }
 
 TEST(BindNames, CutToTheLeadingLabelAndOneTypeMark) {

@@ -553,20 +553,25 @@ T60_API TslUfo* T60_CALL Tsl$GETGROUP(void* group, const GroupDescriptor* descri
 /* String arguments are clipped. Section and entry have no length limit; the default and
  * the value are cut to 1023 characters; a file name of 260 characters or more is
  * refused (GETINI gives the default, PUTINI writes nothing). An empty file name means
- * WIN.INI. Neither function sets ERRORCODE.
+ * WIN.INI; a bare name (no folder, no drive) is a file in the Windows folder.
  * GETINI, stack: section (top), entry, default, file name (-4); pushes the value found,
- * or the default (+1).
+ * or the default (+1). Does not touch ERRORCODE.
  * PUTINI, stack: section (top), entry, value, file name (-4), all four popped whatever
  * the flags (only their low byte counts): entry omitted removes the section, value
- * omitted removes the entry; an empty value is written as empty. */
+ * omitted removes the entry; an empty value is written as empty. Clears ERRORCODE; a
+ * refused write changes nothing in the file and sets 45 for a file name refused as
+ * above, 5 for a read-only file, 387 for a section, entry or value (one that is written,
+ * not omitted) holding a CR, LF or NUL, or an entry holding "=" or starting with "[".
+ * A file the system cannot write stays as it was, without an error. */
 T60_API void T60_CALL Tsl$GETINI(void);
 T60_API void T60_CALL Tsl$PUTINI(int entry_omitted, int value_omitted);
 /* GROUP transfer, stack: section (top), file name (-2); the group as for Tsl$WHAT. One
  * entry per field named as Tsl$WHO names it (fields without a name are skipped), one
  * per element of an array field ("name_1", "name_2" ...). GETINIGROUP assigns each
  * entry read (a missing one as the empty text: blanks or zero) and returns 1 when at
- * least one entry read back non-empty, else 0. PUTINIGROUP writes each field's value
- * unclipped, cut to 1023 characters. Neither sets ERRORCODE. */
+ * least one entry read back non-empty, else 0; it does not touch ERRORCODE. PUTINIGROUP
+ * writes each field's value unclipped, cut to 1023 characters, all fields or none: it
+ * clears ERRORCODE and refuses as PUTINI does (8 when memory runs out). */
 T60_API int T60_CALL TSL$GETINIGROUP(void* group, const GroupDescriptor* descriptor);
 T60_API void T60_CALL TSL$PUTINIGROUP(void* group, const GroupDescriptor* descriptor);
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <cstdio>
 #include <cstring>
+#include "kernel/error_state.h"
 #include "services/ini.h"
 #include "services/stack_args.h"
 #include "values/typed_variables/typed_variables.h"
@@ -53,7 +54,7 @@ void for_each_entry(void* group, const GroupDescriptor* descriptor, EntryVisitor
 
 struct Transfer {
     const char* section;
-    const char* file;   // null: refused, nothing is read or written
+    const char* file;   // null: refused, nothing is read
     int found;          // reading: an entry read back non-empty
 };
 
@@ -67,16 +68,21 @@ void read_entry(Ufo& variable, const char* entry, void* context) {
     variable.Pop();
 }
 
-void write_entry(Ufo& variable, const char* entry, void* context) {
-    Transfer& transfer = *static_cast<Transfer*>(context);
+// Collects the entry and its value: not clipped, a STRING field keeps its trailing
+// blanks up to the cut. A value that holds a NUL byte is noted as unsafe: the file
+// would hold it cut there.
+struct Collected {
+    IniEntryList entries;
+    bool cut = false;
+};
+
+void collect_entry(Ufo& variable, const char* entry, void* context) {
+    Collected& collected = *static_cast<Collected*>(context);
     variable.Push();
-    // Not clipped: a STRING field keeps its trailing blanks up to the cut.
     DynStr text = pop_dynstr(thread_stack());
-    char value[kIniValueSize];
-    uint32_t count = text.length() < kIniValueSize - 1 ? text.length() : kIniValueSize - 1;
-    std::memcpy(value, text.c_str(), count);
-    value[count] = 0;
-    write_ini_entry(transfer.section, entry, value, transfer.file);
+    uint32_t length = text.length() < kIniValueSize - 1 ? text.length() : kIniValueSize - 1;
+    if (std::memchr(text.c_str(), 0, length)) collected.cut = true;
+    collected.entries.add(entry, text.c_str(), length);
 }
 
 // Stack: section (top), file name (-2).
@@ -85,6 +91,21 @@ Transfer pop_section_and_file(DynStr& section, DynStr& file) {
     section = pop_clipped(stack);
     file = pop_clipped(stack);
     return Transfer{section.c_str(), path_argument(file), 0};
+}
+
+// The code a group write refuses with (every entry is checked before anything is
+// written), or 0.
+int group_refusal(const DynStr& section, const Collected& collected, const char* file) {
+    if (collected.entries.failed()) return kIniNoMemory;
+    if (collected.cut || !path_argument(section)) return kIniUnsafeText;
+    int refusal = ini_text_refusal(section.c_str(), nullptr, nullptr);
+    if (!refusal) {
+        collected.entries.each([&](const char* name, const char* value) {
+            refusal = ini_text_refusal(section.c_str(), name, value);
+            return refusal == 0;
+        });
+    }
+    return refusal ? refusal : ini_file_refusal(file);
 }
 
 }  // namespace
@@ -102,10 +123,18 @@ int T60_CALL TSL$GETINIGROUP(void* group, const GroupDescriptor* descriptor) {
     return transfer.found;
 }
 
+// Stack: section (top), file name (-2). Clears the error state. Every field is written
+// or, when one name or value would write other entries, the file is read-only or its
+// name does not fit, none is (the refusal's code is set).
 void T60_CALL TSL$PUTINIGROUP(void* group, const GroupDescriptor* descriptor) {
     DynStr section, file;
     Transfer transfer = pop_section_and_file(section, file);
-    for_each_entry(group, descriptor, write_entry, &transfer);
+    clear_error();
+    Collected collected;
+    for_each_entry(group, descriptor, collect_entry, &collected);
+    int refusal = group_refusal(section, collected, transfer.file);
+    if (!refusal && !write_ini_entries(transfer.section, collected.entries, transfer.file)) refusal = kIniNoMemory;
+    if (refusal) set_error(refusal);
 }
 
 }  // extern "C"

@@ -130,6 +130,101 @@ TEST(Ini, FileNamesLongerThan259AreRefusedNotCut) {
 
 namespace {
 
+// Writes hostile PUTINI calls must refuse: the row's texts go on the stack as they are
+// (NUL bytes included), and the file must stay byte for byte as it was.
+struct RefusedPut {
+    std::string section, entry, value;
+    int entry_omitted, value_omitted;
+};
+
+const std::string kOriginal = "[Main]\r\nName=Ann\r\nOther=2\r\n[Keep]\r\nk=1\r\n";
+
+void expect_refused(const RefusedPut& row, const std::string& file, bool read_only, int code, size_t index) {
+    SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(write_file(file, kOriginal));
+    if (read_only) SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY);
+    Tsl$seterror(2);   // cleared by every PUTINI
+    put_ini(row.section, row.entry, row.value, file, row.entry_omitted, row.value_omitted);
+    EXPECT_EQ(code, Tsl$ERRORCODE()) << "row " << index << ": [" << row.section << "] " << row.entry;
+    EXPECT_EQ(kOriginal, read_file(file)) << "row " << index << ": [" << row.section << "] " << row.entry;
+}
+
+}  // namespace
+
+// Under wine the file functions of the superuser write read-only files: PUTINI refuses
+// them itself, as COPY does, for a write and for both removals.
+TEST(Ini, PutIniLeavesReadOnlyFilesAsTheyAre) {
+    ScratchFolder scratch;
+    std::string file = scratch / "locked.ini";
+    const RefusedPut rows[] = {
+        {"Main", "Name", "Bob", 0, 0},
+        {"Main", "Name", "", 0, 1},    // removal of the entry
+        {"Main", "", "", 1, 0},        // removal of the section
+        {"New", "k", "v", 0, 0},
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof *rows; ++i) expect_refused(rows[i], file, true, 5, i);
+    // A bare name is a file of the Windows folder, whatever the current folder holds.
+    char windows[MAX_PATH];
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    std::string bare = "t60_locked_" + std::to_string(GetCurrentProcessId()) + ".ini";
+    std::string in_windows = std::string(windows) + "\\" + bare;
+    ASSERT_TRUE(write_file(in_windows, kOriginal));
+    SetFileAttributesA(in_windows.c_str(), FILE_ATTRIBUTE_READONLY);
+    ASSERT_TRUE(write_file(scratch / bare, kOriginal));   // writable, and not the one used
+    put_ini("Main", "Name", "Bob", bare);
+    EXPECT_EQ(5, Tsl$ERRORCODE());
+    EXPECT_EQ(kOriginal, read_file(in_windows));
+    SetFileAttributesA(in_windows.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(in_windows.c_str());
+
+    // Writable again: the write goes ahead and the error state is cleared.
+    SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    Tsl$seterror(2);
+    put_ini("Main", "Name", "Bob", file);
+    EXPECT_EQ(0, Tsl$ERRORCODE());
+    EXPECT_EQ("Bob", os_read("Main", "Name", file));
+}
+
+// A line break in a section, entry or value would end the line in the file and let the
+// rest become sections and entries of its own; so would a NUL byte cut the text, "=" in
+// an entry make it another entry, and a leading "[" a section header. Such writes are
+// refused with 387 (invalid parameter) and nothing is written.
+TEST(Ini, PutIniRefusesTextsThatWouldWriteOtherEntries) {
+    ScratchFolder scratch;
+    std::string file = scratch / "hostile.ini";
+    using namespace std::string_literals;
+    const RefusedPut rows[] = {
+        {"Main", "Name", "x\r\n[evil]\r\nk=v", 0, 0},
+        {"Main", "Name", "x\n[evil]", 0, 0},
+        {"Main", "Name", "x\rOther=9", 0, 0},
+        {"Main", "Name", "x\0[evil]"s, 0, 0},
+        {"Main", "a\r\n[evil]\r\nk", "v", 0, 0},
+        {"Main", "a\r\n[evil]", "", 0, 1},         // even to remove an entry
+        {"Main", "Other=9", "v", 0, 0},           // would change Other
+        {"Main", "[evil]", "v", 0, 0},
+        {"Main", "  [evil]", "v", 0, 0},
+        {"Main", "Na\0me"s, "v", 0, 0},
+        {"Main]\r\n[evil", "k", "v", 0, 0},
+        {"Ma\nin", "", "", 1, 0},                  // even to remove a section
+        {"Ma\0in"s, "k", "v", 0, 0},
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof *rows; ++i) expect_refused(rows[i], file, false, 387, i);
+
+    // What the file can hold as given is written: an omitted value is not looked at, and
+    // "=", "[", "]" and ";" inside a value, or "]" in a name, are plain characters.
+    ASSERT_TRUE(write_file(file, kOriginal));
+    put_ini("Main", "Name", "x\r\n[evil]", file, 0, 1);
+    EXPECT_EQ(0, Tsl$ERRORCODE());
+    EXPECT_EQ("<none>", os_read("Main", "Name", file));
+    put_ini("Main", "Formula", "a=b [c] ;d", file);
+    EXPECT_EQ("a=b [c] ;d", os_read("Main", "Formula", file));
+    put_ini("Odd]Name", "x]", "1", file);
+    EXPECT_EQ(0, Tsl$ERRORCODE());
+    EXPECT_EQ("1", os_read("Odd]Name", "x]", file));
+}
+
+namespace {
+
 #pragma pack(push, 1)
 struct Settings {
     int32_t id;
@@ -235,4 +330,33 @@ TEST(IniGroup, EmptyFileNameMeansWinIni) {
     EXPECT_EQ(31, read.id);
     EXPECT_EQ("win     ", std::string(read.name, 8));
     WriteProfileStringA(section.c_str(), nullptr, nullptr);
+}
+
+TEST(IniGroup, PutWritesNothingWhenOneValueOrTheFileIsRefused) {
+    ScratchFolder scratch;
+    std::string file = scratch / "group.ini";
+    const std::string before = "[Store]\r\nId=1\r\n";
+    Settings hostile = {7, {'x', '\r', '\n', '[', 'e', 'v', ']', ' '}, 0, {1, 2, 3}};
+    ASSERT_TRUE(write_file(file, before));
+    Tsl$seterror(2);
+    put_group(hostile, "Store", file);
+    EXPECT_EQ(387, Tsl$ERRORCODE());
+    EXPECT_EQ(before, read_file(file));   // not even the fields before the bad one
+
+    Settings plain = {7, {'p', 'l', 'a', 'i', 'n', ' ', ' ', ' '}, 0, {1, 2, 3}};
+    const std::string sections[] = {"Sto\r\nre", std::string("Sto\0re", 6)};
+    for (size_t i = 0; i < 2; ++i) {
+        put_group(plain, sections[i], file);
+        EXPECT_EQ(387, Tsl$ERRORCODE()) << "row " << i;
+        EXPECT_EQ(before, read_file(file)) << "row " << i;
+    }
+
+    SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY);
+    put_group(plain, "Store", file);
+    EXPECT_EQ(5, Tsl$ERRORCODE());
+    EXPECT_EQ(before, read_file(file));
+    SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    put_group(plain, "Store", file);
+    EXPECT_EQ(0, Tsl$ERRORCODE());
+    EXPECT_EQ("plain", os_read("Store", "Name", file));
 }

@@ -74,8 +74,16 @@ private:
     bool failed_ = false;
 };
 
-// Writes every entry into the section of the file, one by one in order. The caller has
-// checked the texts and the file. False when memory ran out (nothing is written then).
+// Writes every entry into the section of the file, as writing them one by one in order
+// with write_ini_entry would: an entry that exists gets the new value (the first one
+// of that name), the others are added at the section's end, and every other line of
+// the file stays. The section is read once and written back once, unless the section
+// holds lines that a whole-section write would drop (comments, lines without "=", a
+// second header of the same name), the file cannot be scanned, or it is WIN.INI or
+// SYSTEM.INI (whose sections the system may keep elsewhere): then the entries are
+// written one by one, each a rewrite of the whole file. Blank lines inside a section
+// written whole are not kept. The caller has checked the
+// texts and the file. False when memory ran out (nothing is written then).
 bool write_ini_entries(const char* section, const IniEntryList& entries, const char* file);
 
 }  // namespace t60

@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 #include "services/scratch.h"
+#include "support/import_redirect.h"
 #include "t60runx.h"
 
 using namespace svctest;
@@ -332,6 +335,111 @@ TEST(IniGroup, EmptyFileNameMeansWinIni) {
     WriteProfileStringA(section.c_str(), nullptr, nullptr);
 }
 
+namespace {
+
+// The file without its blank lines: a group written whole does not keep the blank
+// lines inside its section, which hold nothing.
+std::string without_blank_lines(const std::string& text) {
+    std::string kept;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        if (end > at) kept += text.substr(at, end - at) + "\r\n";
+        at = end + 2;
+    }
+    return kept;
+}
+
+// What PUTINIGROUP of the group below must leave: its entries written one by one with
+// the system's own calls.
+void write_one_by_one(const Settings& group, const std::string& section, const std::string& file) {
+    const std::pair<std::string, std::string> entries[] = {
+        {"Id", std::to_string(group.id)},
+        {"Name", std::string(group.name, sizeof group.name)},
+        {"Totals_1", std::to_string(group.totals[0])},
+        {"Totals_2", std::to_string(group.totals[1])},
+        {"Totals_3", std::to_string(group.totals[2])},
+    };
+    for (const auto& [entry, value] : entries)
+        WritePrivateProfileStringA(section.c_str(), entry.c_str(), value.c_str(), file.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the calls of t60runx.dll that rewrite an INI file, while it lives: every one
+// of them writes the whole file again.
+volatile LONG g_file_writes;
+BOOL(WINAPI* g_write_string)(LPCSTR, LPCSTR, LPCSTR, LPCSTR);
+BOOL(WINAPI* g_write_section)(LPCSTR, LPCSTR, LPCSTR);
+BOOL WINAPI counting_write_string(LPCSTR section, LPCSTR entry, LPCSTR value, LPCSTR file) {
+    InterlockedIncrement(&g_file_writes);
+    return g_write_string(section, entry, value, file);
+}
+BOOL WINAPI counting_write_section(LPCSTR section, LPCSTR text, LPCSTR file) {
+    InterlockedIncrement(&g_file_writes);
+    return g_write_section(section, text, file);
+}
+t60test::ImportStandIn g_file_writers[] = {
+    {"WritePrivateProfileStringA", reinterpret_cast<void*>(counting_write_string),
+     reinterpret_cast<void**>(&g_write_string)},
+    {"WritePrivateProfileSectionA", reinterpret_cast<void*>(counting_write_section),
+     reinterpret_cast<void**>(&g_write_section)},
+};
+
+class FileWriteCounter {
+public:
+    FileWriteCounter() : redirect_("t60runx.dll", g_file_writers, 2) { g_file_writes = 0; }
+    bool counting() const { return redirect_.redirected() > 0; }
+    long take() { return InterlockedExchange(&g_file_writes, 0); }   // writes since the last take
+
+private:
+    t60test::ImportRedirect redirect_;
+};
+
+}  // namespace
+
+// Written whole or entry by entry, a group leaves the file as writing its entries one by
+// one would: entries of the section that are no fields stay, in their order; a field's
+// entry that exists (the first of its name, in any case) gets the value; the others are
+// added at the section's end; a section that holds comments keeps them.
+TEST(IniGroup, PutLeavesTheFileAsEntryByEntryWritesWould) {
+    ScratchFolder scratch;
+    const Settings group = {7, {'B', 'o', 'b', 'b', 'y', 'z', 'z', 'z'}, 0, {10, 20, 30}};
+    struct Case {
+        const char* before;
+        long writes;   // 1: the section written whole, 5: entry by entry (blank lines kept)
+    };
+    const Case cases[] = {
+        {"; top\r\n[Store]\r\nOther=1\r\nid=3\r\nTotals_2=old\r\nTotals_2=second\r\nq=\"quoted\"\r\n\r\n"
+         "[Next]\r\nz=9\r\n", 1},
+        {"[Next]\r\nz=9\r\n", 1},                                 // no such section yet
+        {"", 1},                                                  // an empty file
+        {"[Store]\r\nOther=1\r\n; kept\r\nid=3\r\n\r\n[Next]\r\nz=9\r\n", 5},   // a comment
+        {"[Store]\r\nOther=1\r\nlonely\r\n[Next]\r\nz=9\r\n", 5},              // a line without "="
+        {"[Store]\r\nid=3\r\n[Next]\r\nz=9\r\n[store]\r\nOther=1\r\n", 5},     // two headers
+    };
+    FileWriteCounter writes;
+    ASSERT_TRUE(writes.counting());
+    for (size_t i = 0; i < sizeof cases / sizeof *cases; ++i) {
+        std::string file = scratch / ("group" + std::to_string(i) + ".ini");
+        std::string reference = scratch / ("reference" + std::to_string(i) + ".ini");
+        ASSERT_TRUE(write_file(file, cases[i].before));
+        ASSERT_TRUE(write_file(reference, cases[i].before));
+        Settings copy = group;
+        writes.take();
+        put_group(copy, "Store", file);
+        EXPECT_EQ(0, Tsl$ERRORCODE()) << "row " << i;
+        EXPECT_EQ(cases[i].writes, writes.take()) << "row " << i;
+        write_one_by_one(group, "Store", reference);
+        std::string expected = read_file(reference), actual = read_file(file);
+        if (cases[i].writes == 1) expected = without_blank_lines(expected), actual = without_blank_lines(actual);
+        EXPECT_EQ(expected, actual) << "row " << i << ", before:\n" << cases[i].before;
+    }
+}
+
 TEST(IniGroup, PutWritesNothingWhenOneValueOrTheFileIsRefused) {
     ScratchFolder scratch;
     std::string file = scratch / "group.ini";
@@ -359,4 +467,31 @@ TEST(IniGroup, PutWritesNothingWhenOneValueOrTheFileIsRefused) {
     put_group(plain, "Store", file);
     EXPECT_EQ(0, Tsl$ERRORCODE());
     EXPECT_EQ("plain", os_read("Store", "Name", file));
+}
+
+// PUTINIGROUP rewrites the file once, however many entries the group has: entry by
+// entry, each write rewrites the whole file, so the work grows with the square of the
+// entries (2,000 elements took seconds).
+TEST(IniGroup, PutRewritesTheFileOnceWhateverTheArraySize) {
+    ScratchFolder scratch;
+    FileWriteCounter writes;
+    ASSERT_TRUE(writes.counting());
+    for (uint32_t elements : {10u, 2000u}) {
+        std::vector<int32_t> values(elements);
+        for (uint32_t j = 0; j < elements; ++j) values[j] = static_cast<int32_t>(j * 7);
+        const GroupField field = {"Values", 6, 0, 4, 0, elements, nullptr, 0};
+        const GroupDescriptor array = {4 * elements, 1, &field};
+        std::string file = scratch / ("array" + std::to_string(elements) + ".ini");
+        ASSERT_TRUE(write_file(file, "[Array]\r\nValues_1=old\r\nKept=1\r\n"));
+        writes.take();
+        push_sentinel();
+        push_arguments({"Array", file});
+        TSL$PUTINIGROUP(values.data(), &array);
+        EXPECT_TRUE(sentinel_on_top());
+        EXPECT_EQ(1, writes.take()) << elements << " elements";
+        EXPECT_EQ("0", os_read("Array", "Values_1", file)) << elements << " elements";
+        EXPECT_EQ(std::to_string((elements - 1) * 7), os_read("Array", "Values_" + std::to_string(elements), file))
+            << elements << " elements";
+        EXPECT_EQ("1", os_read("Array", "Kept", file)) << elements << " elements";
+    }
 }

@@ -14,10 +14,12 @@ add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 # write into .bss; turning .bss into ordinary (zero-filled) data keeps that state.
 function(t60_module target)
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND i686-w64-mingw32-objcopy --set-section-flags .bss=alloc,load,contents,data
+    COMMAND ${CMAKE_OBJCOPY} --set-section-flags .bss=alloc,load,contents,data
             $<TARGET_FILE:${target}>
     VERBATIM)
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/delay_imports.cmake)
 
 # The core as a static library, for the core tests; the DLL compiles the same files.
 add_library(t60core STATIC ${T60_CORE_SOURCES})
@@ -35,8 +37,9 @@ target_include_directories(t60runx PUBLIC ${T60_ROOT}/runtime)
 target_compile_definitions(t60runx PRIVATE T60_BUILDING_RUNTIME)
 add_dependencies(t60runx t60_layers)
 target_link_options(t60runx PRIVATE -Wl,--enable-stdcall-fixup -Wl,--kill-at)
-target_link_libraries(t60runx PRIVATE user32 gdi32 advapi32 oleaut32 ole32 shell32
-                      comdlg32 shlwapi)
+# Only kernel32 and msvcrt are loaded with the runtime; the other system libraries
+# are delay-loaded (cmake/delay_imports.cmake).
+t60_delay_import(t60runx)
 t60_module(t60runx)
 
 # GoogleTest from Debian's sources, built with this compiler.

@@ -43,7 +43,10 @@ BlockGuard::~BlockGuard() { ReleaseSemaphore(g_semaphore, 1, nullptr); }
 
 static void init_main_context(MainThreadContext* main) {
     InitializeCriticalSection(&main->lock);
-    main->keyboard_layout = GetKeyboardLayout(0);
+    // Only user32 changes a thread's keyboard layout, so while it is not loaded the
+    // layout is the system's and START reads it when it needs it; asking here would
+    // load user32 (delay-loaded) into every batch program.
+    main->keyboard_layout = GetModuleHandleA("user32.dll") ? GetKeyboardLayout(0) : nullptr;
     main->os_thread_id = GetCurrentThreadId();
     DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(),
                     &main->os_thread_handle, 0, FALSE, DUPLICATE_SAME_ACCESS);

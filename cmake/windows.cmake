@@ -36,7 +36,12 @@ set_target_properties(t60runx PROPERTIES PREFIX "" IMPORT_PREFIX "" IMPORT_SUFFI
 target_include_directories(t60runx PUBLIC ${T60_ROOT}/runtime)
 target_compile_definitions(t60runx PRIVATE T60_BUILDING_RUNTIME)
 add_dependencies(t60runx t60_layers)
-target_link_options(t60runx PRIVATE -Wl,--enable-stdcall-fixup -Wl,--kill-at)
+# Loading costs every program: the runtime has a base of its own (the default one falls
+# among wine's system libraries, so each start relocated the whole image), and its
+# sections are page-aligned in the file, so that the loader maps them rather than
+# reading them in.
+target_link_options(t60runx PRIVATE -Wl,--enable-stdcall-fixup -Wl,--kill-at
+                    -Wl,--image-base=0x10000000 -Wl,--file-alignment=0x1000)
 # Only kernel32 and msvcrt are loaded with the runtime; the other system libraries
 # are delay-loaded (cmake/delay_imports.cmake).
 t60_delay_import(t60runx)

@@ -19,6 +19,17 @@ function(t60_module target)
     VERBATIM)
 endfunction()
 
+# A shipped module goes out stripped; its debug information stays beside it as
+# NAME.debug, which debuggers find through the module's .gnu_debuglink section.
+function(t60_ship_stripped target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}>
+            $<TARGET_FILE:${target}>.debug
+    COMMAND ${CMAKE_OBJCOPY} --strip-all
+            --add-gnu-debuglink=$<TARGET_FILE:${target}>.debug $<TARGET_FILE:${target}>
+    VERBATIM)
+endfunction()
+
 include(${CMAKE_CURRENT_LIST_DIR}/delay_imports.cmake)
 
 # The core as a static library, for the core tests; the DLL compiles the same files.
@@ -43,9 +54,11 @@ add_dependencies(t60runx t60_layers)
 target_link_options(t60runx PRIVATE -Wl,--enable-stdcall-fixup -Wl,--kill-at
                     -Wl,--image-base=0x10000000 -Wl,--file-alignment=0x1000)
 # Only kernel32 and msvcrt are loaded with the runtime; the other system libraries
-# are delay-loaded (cmake/delay_imports.cmake).
+# are delay-loaded (cmake/delay_imports.cmake). The order of the steps after linking
+# matters: the delay-import check reads symbols that stripping removes.
 t60_delay_import(t60runx)
 t60_module(t60runx)
+t60_ship_stripped(t60runx)
 
 # GoogleTest from Debian's sources, built with this compiler.
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)

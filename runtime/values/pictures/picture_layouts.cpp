@@ -254,6 +254,7 @@ void build_intl_layouts(const IntlSettings& settings, IntlLayouts& out) {
 }
 
 const IntlLayouts& intl_layouts() {
+    ensure_intl_settings();
     const IntlSettings& settings = process_locale().intl;
     const IntlEntry* entry = g_intl_entry.load(std::memory_order_acquire);
     if (same_settings(entry, settings)) return entry->layouts;

@@ -2,6 +2,7 @@
 // "intl" settings into the process-wide locale tables.
 #include <windows.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 
@@ -48,12 +49,6 @@ public:
 
 const WindowsSystemLocale g_system;
 
-// Guards every change of the process-wide tables and settings (readers take none).
-TableLock& locale_lock() {
-    static TableLock& lock = new_table_lock();
-    return lock;
-}
-
 // Changes are made on a copy and then published whole, so a reader sees each table
 // change at once rather than half built.
 struct LocaleChange {
@@ -67,7 +62,10 @@ bool is_tsl_key(std::string_view key) {
     return key.size() >= 3 && (key[0] | 0x20) == 't' && (key[1] | 0x20) == 's' && (key[2] | 0x20) == 'l';
 }
 
+// Runs when the settings are first needed, possibly in the middle of a program's
+// statement: the thread's last-error value is kept.
 void read_intl(IntlSettings& intl) {
+    DWORD error = GetLastError();
     char text[80];
     intl.clock_24h = static_cast<int32_t>(GetProfileIntA("intl", "iTime", 0));
     intl.hour_leading_zero = static_cast<int32_t>(GetProfileIntA("intl", "iTLzero", 0));
@@ -81,6 +79,7 @@ void read_intl(IntlSettings& intl) {
     set_locale_text(intl.short_date, sizeof intl.short_date, text);
     GetProfileStringA("intl", "sLongDate", "ddd', 'MMMM' 'dd', 'yyyy", text, sizeof text);
     set_locale_text(intl.long_date, sizeof intl.long_date, text);
+    SetLastError(error);
 }
 
 // The whole file as text; false when it cannot be opened or read.
@@ -105,28 +104,38 @@ bool read_file(const char* path, std::string& text) {
     return ok;
 }
 
-void apply_entries(LocaleTables& tables, const std::vector<std::pair<std::string, std::string>>& entries) {
+// "TSLAMPM=WINDOWS" copies the intl AM/PM texts, so those are read before the change
+// copies the tables.
+void prepare_setting(std::string_view key) {
+    constexpr std::string_view kAmPm = "tslampm";
+    if (key.size() != kAmPm.size()) return;
+    for (std::size_t i = 0; i < key.size(); ++i)
+        if ((key[i] | 0x20) != kAmPm[i]) return;
+    ensure_intl_settings();
+}
+
+void apply_entries(const std::vector<std::pair<std::string, std::string>>& entries) {
+    for (const auto& entry : entries) prepare_setting(entry.first);
+    LocaleChange change;
     for (const auto& [key, value] : entries) {
         process_environment().set(key, value);
-        apply_locale_setting(tables, key, value, g_system);
+        apply_locale_setting(change.tables, key, value, g_system);
     }
 }
 
 }  // namespace
 
 void start_locale() {
-    static bool started = false;
-    LocaleChange change;
-    if (started) return;
-    started = true;
-    read_intl(change.tables.intl);
+    static std::atomic<bool> started{false};
+    if (started.exchange(true)) return;
+    set_intl_reader(read_intl);
     char path[MAX_PATH + 1];
     DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) return;
     path[n] = 0;
     std::string text;
     DWORD error = GetLastError();
-    if (read_file(environment_path_for(path).c_str(), text)) apply_entries(change.tables, parse_environment_text(text));
+    if (read_file(environment_path_for(path).c_str(), text)) apply_entries(parse_environment_text(text));
     SetLastError(error);  // a missing environment file is no error of the program's
 }
 
@@ -137,13 +146,13 @@ bool load_environment_file(const char* path) {
     }
     std::string text;
     if (!read_file(path, text)) return false;
-    LocaleChange change;
-    apply_entries(change.tables, parse_environment_text(text));
+    apply_entries(parse_environment_text(text));
     return true;
 }
 
 void apply_environment_setting(std::string_view key, std::string_view value) {
     if (!is_tsl_key(key)) return;
+    prepare_setting(key);
     LocaleChange change;
     process_environment().set(key, value);
     apply_locale_setting(change.tables, key, value, g_system);

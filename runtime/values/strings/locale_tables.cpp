@@ -1,7 +1,10 @@
 // locale_tables.cpp - default locale tables and the settings that change them.
 #include "values/strings/locale_tables.h"
 
+#include <atomic>
 #include <cstring>
+
+#include "values/strings/table_lock.h"
 
 namespace t60 {
 
@@ -170,6 +173,30 @@ void pair_letters(LocaleTables& t, unsigned char upper, unsigned char lower) {
 constinit LocaleTables g_process_locale = make_defaults();
 
 LocaleTables default_locale_tables() { return make_defaults(); }
+
+TableLock& locale_lock() {
+    static TableLock& lock = new_table_lock();
+    return lock;
+}
+
+namespace {
+void (*g_intl_reader)(IntlSettings&);
+std::atomic<bool> g_intl_read{false};
+}  // namespace
+
+void set_intl_reader(void (*read)(IntlSettings& out)) {
+    TableLockGuard guard(locale_lock());
+    g_intl_reader = read;
+    g_intl_read.store(false, std::memory_order_release);
+}
+
+void ensure_intl_settings() {
+    if (g_intl_read.load(std::memory_order_acquire)) return;
+    TableLockGuard guard(locale_lock());
+    if (g_intl_read.load(std::memory_order_relaxed)) return;
+    if (g_intl_reader) g_intl_reader(process_locale().intl);
+    g_intl_read.store(true, std::memory_order_release);
+}
 
 void set_locale_text(char* field, std::size_t size, std::string_view text) {
     if (size == 0) return;

@@ -112,6 +112,19 @@ LocaleTables default_locale_tables();
 extern LocaleTables g_process_locale;
 inline LocaleTables& process_locale() { return g_process_locale; }
 
+// Guards every change of the process-wide tables (readers take none).
+class TableLock;
+TableLock& locale_lock();
+
+// The Windows "intl" settings are read when first needed, not at start-up: reading
+// them costs a program that never formats an intl date or time more than the rest of
+// its start. The Windows build installs the reader at start-up; until it has run,
+// process_locale().intl holds the defaults. Whoever reads `intl` (the intl picture
+// layouts, "TSLAMPM=WINDOWS") calls ensure_intl_settings() first, outside the lock.
+void set_intl_reader(void (*read)(IntlSettings& out));
+// Runs the installed reader once, into process_locale().intl, under locale_lock().
+void ensure_intl_settings();
+
 // Splits a setting's value into its items: separated by commas, each optionally in
 // double quotes (inside quotes a comma is text and "" is one quote); blanks around an
 // unquoted item are dropped.

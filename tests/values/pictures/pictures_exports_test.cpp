@@ -150,3 +150,30 @@ TEST(PictureExports, Descriptors) {
 }
 
 }  // namespace
+
+// The intl formats (@D17, @D18, @T7, @T8) follow the Windows "intl" settings, which the
+// runtime reads when a picture first needs them rather than at start-up. The rows are
+// those of the settings a new wine prefix has (en-US); with the runtime's own defaults
+// @D17 would give "01/09/20".
+TEST(PictureExports, IntlFormatsFollowTheWindowsSettings) {
+    char short_date[80], long_date[80], am[16];
+    GetProfileStringA("intl", "sShortDate", "", short_date, sizeof short_date);
+    GetProfileStringA("intl", "sLongDate", "", long_date, sizeof long_date);
+    GetProfileStringA("intl", "s1159", "", am, sizeof am);
+    if (std::strcmp(short_date, "M/d/yyyy") != 0 || std::strcmp(long_date, "dddd, MMMM d, yyyy") != 0 ||
+        GetProfileIntA("intl", "iTime", -1) != 0 || std::strcmp(am, "AM") != 0)
+        GTEST_SKIP() << "this prefix's intl settings are not en-US: " << short_date << " / " << long_date;
+    struct Row { int index; const char* picture; int value; const char* expected; };
+    const Row rows[] = {
+        {1, "@D17", 80000, " 1/09/2020"},
+        {2, "@D18", 80000, "January  9, 2020     "},
+        {3, "@T7", 4710901, " 1:05 PM"},
+        {4, "@T8", 4710901, " 1:05:09 PM"},
+    };
+    SetLastError(1234);
+    for (const Row& r : rows) {
+        Tsl$PushPictLong(r.picture, r.value);
+        EXPECT_EQ(pop_text(), r.expected) << "row " << r.index << ": " << r.picture;
+    }
+    EXPECT_EQ(1234u, GetLastError()) << "reading the settings on first use kept the last error";
+}

@@ -145,6 +145,13 @@ if(T60_HAVE_BENCHMARK)
   endforeach()
 endif()
 
+# The start-up benchmark's pair (scripts/bench-startup.sh): the runtime's smallest
+# program, and a static C program built by the same compiler as the anchor.
+add_executable(startup_minimal ${T60_ROOT}/bench/startup/startup_minimal.cpp)
+target_link_libraries(startup_minimal PRIVATE t60runx)
+t60_module(startup_minimal)
+add_executable(startup_hello ${T60_ROOT}/bench/startup/startup_hello.c)
+
 # The programs: the sample and the application.
 file(GLOB T60_SAMPLES CONFIGURE_DEPENDS ${T60_ROOT}/samples/*.cpp)
 foreach(src IN LISTS T60_SAMPLES)

@@ -28,6 +28,18 @@ foreach(folder IN LISTS T60_TEST_FOLDERS)
   endif()
 endforeach()
 
+# The window-record tool, with its tests (it runs on this machine, so it is tested here).
+add_library(t60wrc STATIC ${T60_WRC_SOURCES})
+target_include_directories(t60wrc PUBLIC ${T60_ROOT}/tools/wrc)
+target_link_libraries(t60wrc PUBLIC t60core)
+add_executable(wrc ${T60_WRC_MAIN})
+target_link_libraries(wrc PRIVATE t60wrc)
+add_executable(wrc_tests ${T60_ROOT}/tools/wrc/wrc_test.cpp)
+target_link_libraries(wrc_tests PRIVATE t60wrc GTest::gtest_main)
+target_compile_definitions(wrc_tests PRIVATE T60_SOURCE_ROOT="${T60_ROOT}" T60_WRC_PROGRAM="$<TARGET_FILE:wrc>")
+add_dependencies(wrc_tests wrc)
+gtest_discover_tests(wrc_tests PROPERTIES LABELS "native;tool" TIMEOUT 300)
+
 # The decimal engine once more as the 32-bit Windows build computes (no 128-bit
 # integers, no SSE2), so that its algorithms meet the differential test here too.
 file(GLOB decimal_core_tests CONFIGURE_DEPENDS ${T60_ROOT}/tests/values/decimal/*_core_test.cpp)
@@ -82,5 +94,10 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
       target_link_libraries(${name} PRIVATE t60core_fuzz pthread)
       target_include_directories(${name} PRIVATE ${T60_ROOT}/tests)
     endforeach()
+    # The window resource target also reads its inputs back through the tool's decompiler.
+    if(TARGET wres_fuzz)
+      target_sources(wres_fuzz PRIVATE ${T60_WRC_SOURCES})
+      target_include_directories(wres_fuzz PRIVATE ${T60_ROOT}/tools/wrc)
+    endif()
   endif()
 endif()

@@ -55,3 +55,8 @@ add_custom_target(t60_layers ALL
   COMMAND ${CMAKE_COMMAND} -DT60_ROOT=${T60_ROOT} -P ${T60_ROOT}/cmake/check_layers.cmake
   COMMENT "Checking that includes point down the layers"
   VERBATIM)
+
+# The window-record tool (tools/wrc): the compiler and decompiler of window resources,
+# run on the build machine. Its library part also serves its tests and the fuzz target.
+set(T60_WRC_SOURCES ${T60_ROOT}/tools/wrc/window_text.cpp ${T60_ROOT}/tools/wrc/pe_resources.cpp)
+set(T60_WRC_MAIN ${T60_ROOT}/tools/wrc/wrc.cpp)

@@ -31,6 +31,7 @@ function(t60_ship_stripped target)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/delay_imports.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/window_resources.cmake)
 
 # The core as a static library, for the core tests; the DLL compiles the same files.
 add_library(t60core STATIC ${T60_CORE_SOURCES})

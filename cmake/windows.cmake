@@ -95,6 +95,33 @@ foreach(src IN LISTS T60_TEST_PROGRAMS)
   list(APPEND T60_TEST_PROGRAM_TARGETS ${name})
 endforeach()
 
+# Compiled libraries the tests load (each tests/libraries/NAME.cpp becomes NAME.dll, with
+# the window records of NAME.wnd and the resources of NAME.rc beside it).
+file(GLOB T60_TEST_LIBRARIES CONFIGURE_DEPENDS ${T60_ROOT}/tests/libraries/*.cpp)
+foreach(src IN LISTS T60_TEST_LIBRARIES)
+  get_filename_component(name ${src} NAME_WE)
+  get_filename_component(dir ${src} DIRECTORY)
+  add_library(${name} SHARED ${src})
+  set_target_properties(${name} PROPERTIES PREFIX "")
+  target_link_libraries(${name} PRIVATE t60runx t60testsupport)
+  if(EXISTS ${dir}/${name}.wnd)
+    t60_window_resources(${name} ${dir}/${name}.wnd)
+  endif()
+  if(EXISTS ${dir}/${name}.rc)
+    target_sources(${name} PRIVATE ${dir}/${name}.rc)
+  endif()
+  t60_module(${name})
+  list(APPEND T60_TEST_PROGRAM_TARGETS ${name})
+endforeach()
+
+# Window records of the window tests: the sample (one control of each kind) and the
+# search cases in the test program, the sample and damaged resources in the child that
+# shows their runtime errors.
+if(TARGET window_resource_program)
+  t60_window_resources(window_resource_program ${T60_ROOT}/tests/window/sample.wnd)
+  target_sources(window_resource_program PRIVATE ${T60_ROOT}/tests/window/damaged.rc)
+endif()
+
 foreach(folder IN LISTS T60_TEST_FOLDERS)
   string(REPLACE "/" "_" sub ${folder})
   file(GLOB all_tests CONFIGURE_DEPENDS ${T60_ROOT}/tests/${folder}/*_test.cpp)
@@ -128,6 +155,17 @@ foreach(folder IN LISTS T60_TEST_FOLDERS)
                          PROPERTIES LABELS "wine" TIMEOUT 120)
   endif()
 endforeach()
+
+if(TARGET window_tests)
+  file(GLOB window_texts CONFIGURE_DEPENDS ${T60_ROOT}/tests/window/*.wnd)
+  t60_window_resources(window_tests ${window_texts})
+  target_sources(window_tests PRIVATE ${T60_ROOT}/tests/window/window_tests.rc)
+  # The decompiler prints the built module's resource as its text was written.
+  add_test(NAME wrc_decompiles_the_sample_module
+           COMMAND ${T60_WRC} decompile $<TARGET_FILE:window_tests> SAMPLE_RSC
+                   --expect ${T60_ROOT}/tests/window/sample.wnd)
+  set_tests_properties(wrc_decompiles_the_sample_module PROPERTIES LABELS "tool")
+endif()
 
 # Benchmarks under wine: bench/*_bench.cpp against the DLL, bench/*_core_bench.cpp
 # against the core library.

@@ -637,6 +637,36 @@ T60_API void T60_CALL t60_test_own_key_delete(int on);
 T60_API void T60_CALL Tsl$SetPropS(int feq, int index, int window);
 T60_API void T60_CALL Tsl$GetPropS(int feq, int index, int window);
 
+/* ===== Window objects and window resources ===== */
+/* Every WINDOW and REPORT of a compiled module is a record tree in the module's resource
+ * of type "DABDUMP" named after the module with "_RSC" ("VOXFE001_RSC"): the module key
+ * ("VoxFetch$VoxFe001"), NUL, then the image. A structure is found by key and label when
+ * its window is opened; the image is then copied into the dump base, from which every
+ * record offset counts (0 = none). None of these touches the value stack. */
+typedef struct TslWindow TslWindow;
+/* The dump base of the last structure found; blocks it named before stay allocated. */
+#ifndef T60_BUILDING_RUNTIME
+T60_API extern uint8_t* dumpbase;
+#endif
+/* Window objects: key, label, then the addresses of the window's USE variables in record
+ * order (a DECIMAL or PDECIMAL whose places come from the list takes one more: the
+ * address of a LONG holding them), then 0. The object is stored in *window; the
+ * resource is not read until the window opens. A label below 0x10000 is instead the
+ * offset of a record in the current dump base. pmopen (MDI child) and paopen
+ * (APPLICATION frame) make plain windows while threading is switched off. */
+T60_API void T60_CALL Tsl$pwopen(TslWindow** window, const char* key, const char* label, ...);
+T60_API void T60_CALL Tsl$propen(TslWindow** window, const char* key, const char* label, ...);
+T60_API void T60_CALL Tsl$pmopen(TslWindow** window, const char* key, const char* label, ...);
+T60_API void T60_CALL Tsl$paopen(TslWindow** window, const char* key, const char* label, ...);
+/* The application's module: the program's, or the process's main module. */
+T60_API void* T60_CALL Wsl$GetAppInstance(void);
+/* A resource of the module in which the last structure was found (the application's
+ * before any): a leading "~" of the name is dropped, "." becomes "_" and the rest is
+ * upper-cased ("~kite.ico" is KITE_ICO); a name or type below 0x10000 is a number. The
+ * locked data, or null; *size (may be null) gets its size, 0 when none. */
+T60_API void* T60_CALL WslUtil$LoadNamedResource(const char* name, const char* type, uint32_t* size);
+T60_API void T60_CALL WslUtil$FreeResourcePtr(void* data);                 /* nothing to do */
+
 /* ===== Expression evaluator and BIND ===== */
 /* Each thread has its own evaluator and bind scopes. Errors: 1010 an expression that
  * does not parse (the message ends "at pos n", n the 0-based offset of the token where

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs each fuzz target of the native build briefly (FUZZ_SECONDS, default 20), starting
 # from its corpus in fuzz/corpus/<name>/ (copied, so the corpus in the tree stays as it
-# is). Targets are only built when the native compiler is clang; without any, there is
+# is). Inputs are at most 1024 bytes, except for wres (window resources), whose corpus
+# holds a window with one control of each kind. Targets are only built when the native compiler is clang; without any, there is
 # nothing to run and the script succeeds.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
@@ -19,8 +20,10 @@ for target in "${targets[@]}"; do
   name=$(basename "$target" _fuzz)
   work=$(mktemp -d)
   if [ -d "$T60_ROOT/fuzz/corpus/$name" ]; then cp -r "$T60_ROOT/fuzz/corpus/$name/." "$work/"; fi
+  max_len=1024
+  [ "$name" = wres ] && max_len=4096
   echo "fuzz-smoke: $name for ${seconds}s"
-  if ! "$target" -max_total_time="$seconds" -max_len=1024 -artifact_prefix="$work/" "$work" \
+  if ! "$target" -max_total_time="$seconds" -max_len="$max_len" -artifact_prefix="$work/" "$work" \
        >"$work.log" 2>&1; then
     echo "fuzz-smoke: $name FAILED; the input that failed is kept in $work:"
     tail -40 "$work.log"

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include "kernel/fault_codes.h"
 #include "values/decimal/decimal_entry.h"
+#include "values/stack/stack_fault.h"
 
 namespace t60 {
 
@@ -36,5 +37,31 @@ struct DecimalStack {
     // Entry i places below the top (0 = the top).
     DecimalEntry* peek(uint32_t i) { return i < depth ? &entries[depth - 1 - i] : nullptr; }
 };
+
+// --- checked primitives: every push, pop and peek of the exports and of the typed
+// variables goes through these; an operation on several entries first checks them all
+// (need_entries, need_room in values/stack/stack_fault.h).
+
+// +1: the new top, for the caller to fill. Raises the overflow fault on a full stack.
+inline DecimalEntry& dec_push_slot(DecimalStack& stack) {
+    DecimalEntry* entry = stack.push();
+    if (__builtin_expect(entry == nullptr, 0)) stack_fault(kDecStackOverflow);
+    return *entry;
+}
+
+// -1: the former top, valid until the next push. Raises the underflow fault on an
+// empty stack.
+inline DecimalEntry& dec_pop_slot(DecimalStack& stack) {
+    DecimalEntry* entry = stack.pop();
+    if (__builtin_expect(entry == nullptr, 0)) stack_fault(kDecStackUnderflow);
+    return *entry;
+}
+
+// 0: entry i below the top (0 = the top). Raises the index fault when i >= depth.
+inline DecimalEntry& dec_peek_slot(DecimalStack& stack, uint32_t i) {
+    DecimalEntry* entry = stack.peek(i);
+    if (__builtin_expect(entry == nullptr, 0)) stack_fault(kDecStackIndex);
+    return *entry;
+}
 
 }  // namespace t60

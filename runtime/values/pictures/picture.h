@@ -156,8 +156,8 @@ public:
 
     void Count(PicCounts& counts) const;
 
-    // The typed-variable object of a string variable seen through this picture (Windows
-    // build; the picture's source text must outlive the object).
+    // The typed-variable object of a string variable seen through this picture (it
+    // compiles its own copy of the picture's source text); null for an invalid picture.
     Ufo* GiveUfo(void* address) const;
 
 private:

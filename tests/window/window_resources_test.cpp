@@ -66,6 +66,24 @@ TEST(WindowObjects, EachOpenMakesItsKind) {
     EXPECT_EQ(3, t60_internal_window_kind(w[3]));
 }
 
+// Every kind of object finds its structure, and binds its variables, the same way.
+TEST(WindowObjects, EveryOpenLocatesAndBinds) {
+    void (*const opens[])(TslWindow**, const char*, const char*, ...) = {Tsl$pwopen, Tsl$pmopen, Tsl$paopen, Tsl$propen};
+    for (size_t row = 0; row < std::size(opens); ++row) {
+        char text[200];
+        TslWindow* window = nullptr;
+        opens[row](&window, "VoxFetch$VoxFe001", "P1$WINDOW", text, text + 100, nullptr);
+        const int record = t60_internal_locate_window(window);
+        ASSERT_GT(record, 0) << "row " << row;
+        EXPECT_EQ("P1$WINDOW", text_at(word_at(record + 0x21))) << "row " << row;
+        TslUfo* objects[2] = {};
+        ASSERT_EQ(2, t60_internal_bind_window(window, objects, 2)) << "row " << row;
+        EXPECT_EQ(text, Tsl$AddressUfo(objects[0])) << "row " << row;
+        EXPECT_EQ(text + 100, Tsl$AddressUfo(objects[1])) << "row " << row;
+        for (TslUfo* object : objects) Tsl$FreeUfo(object);
+    }
+}
+
 TEST(WindowResources, FoundStructuresAreReadFromTheDumpBase) {
     const int record = locate("VoxFetch$VoxFe001", "P1$WINDOW");
     ASSERT_GT(record, 0);

@@ -1,27 +1,19 @@
-// value_stack_bench.cpp - Tsl$PushString and Tsl$PopString of a variable under wine,
-// against the model of what a push and pop must cost: store the pointer and length,
-// then copy and blank-pad into the destination.
+// value_stack_bench.cpp - what a program does with a variable, under wine: Tsl$PushString
+// of it, then Tsl$PopString into a field of its own length, through the DLL's exports,
+// timed against the model of what the pair must cost at least (push_pop_model.h). The
+// counter "ratio" is the stack's time over the model's.
 #include <benchmark/benchmark.h>
 #include "push_pop_model.h"
-#include <cstring>
 #include "t60runx.h"
 
 namespace {
 
-BENCHMARK(BM_ModelPushPop)->Arg(20)->Arg(80)->Arg(200);
-
-void BM_ExportPushPop(benchmark::State& state) {
-    int length = static_cast<int>(state.range(0));
-    char variable[200];
-    char destination[200];
-    std::memset(variable, 'v', sizeof variable);
-    for (auto _ : state) {
-        Tsl$PushString(variable, length);
-        Tsl$PopString(destination, length);
-        benchmark::ClobberMemory();
-    }
+void BM_PushStringPopString(benchmark::State& state) {
+    time_against_model(
+        state, [](const char* text, uint32_t n) { Tsl$PushString(text, static_cast<int>(n)); },
+        [](char* field, uint32_t n) { Tsl$PopString(field, static_cast<int>(n)); });
 }
-BENCHMARK(BM_ExportPushPop)->Arg(20)->Arg(80)->Arg(200);
+BENCHMARK(BM_PushStringPopString)->Arg(20)->Arg(80)->Arg(200)->Iterations(3000);
 
 }  // namespace
 

@@ -1,29 +1,21 @@
-// value_stack_core_bench.cpp - a push and pop of a variable against the model of what
-// they must cost: store the pointer and length, then copy and blank-pad into the
-// destination.
+// value_stack_core_bench.cpp - a push and pop of a variable into a field of its own
+// length on the core's value stack, timed against the model of what the pair must cost
+// at least (push_pop_model.h). Native, so information on the engine; the figure that
+// counts is value_stack_bench's, through the DLL under wine.
 #include <benchmark/benchmark.h>
 #include "push_pop_model.h"
-#include <cstring>
 #include "values/stack/value_stack.h"
 
 namespace {
 
-BENCHMARK(BM_ModelPushPop)->Arg(20)->Arg(80)->Arg(200);
-
-void BM_StackPushPop(benchmark::State& state) {
-    uint32_t length = static_cast<uint32_t>(state.range(0));
-    char variable[200];
-    char destination[200];
-    std::memset(variable, 'v', sizeof variable);
+void BM_PushBorrowedPopString(benchmark::State& state) {
     t60::ValueStack stack;
     t60::init_value_stack(stack, nullptr);
-    for (auto _ : state) {
-        t60::push_borrowed(stack, variable, length);
-        t60::pop_to_string(stack, destination, length);
-        benchmark::ClobberMemory();
-    }
+    time_against_model(
+        state, [&stack](const char* text, uint32_t n) { t60::push_borrowed(stack, text, n); },
+        [&stack](char* field, uint32_t n) { t60::pop_to_string(stack, field, n); });
 }
-BENCHMARK(BM_StackPushPop)->Arg(20)->Arg(80)->Arg(200);
+BENCHMARK(BM_PushBorrowedPopString)->Arg(20)->Arg(80)->Arg(200)->Iterations(3000);
 
 }  // namespace
 

@@ -48,14 +48,6 @@ void release_entry(StackEntry& entry) {
     entry.length = 0;
 }
 
-void push_borrowed(ValueStack& stack, const char* text, uint32_t length) {
-    StackEntry& entry = push_slot(stack);
-    if (text && length) {
-        entry.data = const_cast<char*>(text);
-        entry.length = length;
-    }
-}
-
 // Fills an empty entry with a copy of the text.
 static void set_copy(StackEntry& entry, const char* text, uint32_t length) {
     if (length == 0) return;
@@ -252,34 +244,10 @@ void concat_top(ValueStack& stack) {
     release_entry(pop_slot(stack));
 }
 
-// Stores the entry's text into a fixed-length variable and releases the entry. The
-// text may overlap the destination (a variable popped onto itself).
-static void store_and_release(StackEntry& entry, char* destination, uint32_t length) {
+void store_and_release(StackEntry& entry, char* destination, uint32_t length) {
     make_plain_string(entry);
-    uint32_t count = entry.length < length ? entry.length : length;
-    if (destination) {
-        bytes::move(destination, entry.text(), count);
-        if (count < length) bytes::fill(destination + count, ' ', length - count);
-    }
+    if (destination) bytes::store_padded(destination, length, entry.text(), entry.length);
     release_entry(entry);
-}
-
-// The common case, a borrowed or empty string, stays short: no conversion and nothing
-// to release; a text that fills the variable is one move, made as a tail call.
-void pop_to_string(ValueStack& stack, char* destination, uint32_t length) {
-    StackEntry& entry = pop_slot(stack);
-    if (__builtin_expect(entry.tag != 0 || !destination, 0)) return store_and_release(entry, destination, length);
-#ifndef _WIN32
-    // glibc's move is faster than an inline dispatch here.
-    // (Not for a zero length: the empty entry's text is null, which memmove may not get.)
-    if (length != 0 && entry.length >= length) {
-        std::memmove(destination, entry.text(), length);
-        return;
-    }
-#endif
-    uint32_t count = entry.length < length ? entry.length : length;
-    bytes::move(destination, entry.text(), count);
-    if (count < length) bytes::fill(destination + count, ' ', length - count);
 }
 
 void pop_to_cstring(ValueStack& stack, char* destination, uint32_t size) {

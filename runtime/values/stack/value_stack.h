@@ -5,6 +5,7 @@
 #include "values/decimal/decimal_entry.h"
 #include "values/stack/stack_fault.h"
 #include "values/strings/atoms.h"
+#include "values/strings/text_bytes.h"
 
 namespace t60 {
 
@@ -94,7 +95,16 @@ inline void move_entry(StackEntry& to, const StackEntry& from) {
 char* long_text(int32_t value, char (&buffer)[12]);
 
 // --- pushes (stack effect: +1; each may raise the overflow fault)
-void push_borrowed(ValueStack& stack, const char* text, uint32_t length);
+
+// An entry that refers to the caller's text (Tsl$PushString: no copy). No text, or a
+// length of 0, pushes the empty string.
+inline void push_borrowed(ValueStack& stack, const char* text, uint32_t length) {
+    StackEntry& entry = push_slot(stack);
+    if (text && length) {
+        entry.data = const_cast<char*>(text);
+        entry.length = length;
+    }
+}
 // Copies the text into the entry: inline up to 24 bytes, else an owned heap block (an
 // allocation failure pushes the empty string).
 void push_copy(ValueStack& stack, const char* text, uint32_t length);
@@ -131,8 +141,23 @@ void rotate(ValueStack& stack, uint32_t n);      // entry n below the top become
 void concat_top(ValueStack& stack);
 
 // --- pops (stack effect: -1)
-// Pops into a fixed-length variable: copied, cut to the length, blank-padded.
-void pop_to_string(ValueStack& stack, char* destination, uint32_t length);
+
+// The store of any entry (converted to a plain string first) into a fixed-length
+// variable (none when destination is null) as pop_to_string stores, then the release
+// of the entry.
+void store_and_release(StackEntry& entry, char* destination, uint32_t length);
+
+// Pops into a fixed-length variable as Tsl$storestr stores: copied, cut to the length,
+// blank-padded; the text may overlap the variable (a variable popped onto itself), and
+// the empty entry stores blanks. A borrowed or empty string, the common case, needs
+// neither a conversion nor a release, so the pop is the store alone, inline where the
+// export is.
+inline void pop_to_string(ValueStack& stack, char* destination, uint32_t length) {
+    StackEntry& entry = pop_slot(stack);
+    if (__builtin_expect(entry.tag != 0 || !destination, 0)) return store_and_release(entry, destination, length);
+    bytes::store_padded(destination, length, entry.text(), entry.length);
+}
+
 void pop_to_cstring(ValueStack& stack, char* destination, uint32_t size);
 void pop_to_pstring(ValueStack& stack, unsigned char* destination, uint32_t size);
 // The value as a LONG (Tsl$PopLong): a VARIANT by the platform's conversion (0 when it

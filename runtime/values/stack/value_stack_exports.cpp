@@ -130,12 +130,7 @@ extern "C" {
 // A negative length pushes the empty string: taken as unsigned it would make every
 // later read run far past the text.
 void T60_CALL Tsl$PushString(const char* text, int length) {
-    ValueStack& stack = thread_stack();
-    StackEntry& entry = push_slot(stack);
-    if (text && length > 0) {
-        entry.data = const_cast<char*>(text);
-        entry.length = static_cast<uint32_t>(length);
-    }
+    push_borrowed(thread_stack(), text, length > 0 ? static_cast<uint32_t>(length) : 0);
 }
 
 void T60_CALL Tsl$PushNull() { push_slot(thread_stack()); }

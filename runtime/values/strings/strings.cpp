@@ -15,10 +15,7 @@ void store_string(char* dst, int32_t dst_len, const char* src, int32_t src_len) 
         bytes::fill(dst, fill, n);
         return;
     }
-    std::size_t copy = src_len <= 0 ? 0 : static_cast<std::size_t>(src_len);
-    if (copy > n) copy = n;
-    bytes::move(dst, src, copy);
-    bytes::fill(dst + copy, ' ', n - copy);
+    bytes::store_padded(dst, n, src, src_len <= 0 ? 0 : static_cast<std::size_t>(src_len));
 }
 
 void store_cstring(char* dst, int32_t size, const char* src, int32_t src_len) {

@@ -97,6 +97,14 @@ inline void fill(void* dst, unsigned char c, std::size_t n) {
     }
 }
 
+// Stores a text into a fixed-length field of size bytes: the first min(n, size) bytes
+// copied (they may overlap the field), the rest blank-padded.
+inline void store_padded(void* field, std::size_t size, const void* text, std::size_t n) {
+    std::size_t count = n < size ? n : size;
+    move(field, text, count);
+    if (count < size) fill(static_cast<unsigned char*>(field) + count, ' ', size - count);
+}
+
 inline unsigned lowest_bit(uint64_t v) { return static_cast<unsigned>(__builtin_ctzll(v)); }
 
 // first_mismatch for n below 16: two overlapping words, or single bytes.

@@ -216,6 +216,10 @@ TEST(ValueStack, DegeneratePushesGiveEmptyValues) {
     EXPECT_EQ(0, Tsl$StackLen());
     Tsl$PushString(text, -1);
     EXPECT_EQ("", pop_text());
+    Tsl$PushString(nullptr, 3);
+    EXPECT_EQ(0, Tsl$StackLen());
+    Tsl$PushString(nullptr, 3);
+    EXPECT_EQ("", pop_text());
     Tsl$PushTemp(static_cast<char*>(std::malloc(4)), -5);   // the block is still taken over
     EXPECT_EQ("", pop_text());
 
@@ -232,6 +236,36 @@ TEST(ValueStack, DegeneratePushesGiveEmptyValues) {
     Tsl$PushVariant(nullptr);
     Tsl$Stack2Variant(&v);
     EXPECT_EQ(VT_EMPTY, V_VT(&v));
+}
+
+// A variable popped into a field that overlaps it, before or behind it, at every length
+// the copy treats apart: the field gets the text as it was before the pop.
+TEST(ValueStack, PopIntoAFieldOverlappingTheVariable) {
+    struct Case {
+        int text_at;
+        int field_at;
+        int text_length;
+        int field_length;
+    };
+    const Case cases[] = {
+        {0, 2, 6, 6},     {2, 0, 6, 8},      {0, 5, 14, 14},   {5, 0, 14, 20},
+        {0, 3, 20, 20},   {3, 0, 20, 25},    {0, 7, 40, 40},   {7, 0, 40, 40},
+        {0, 1, 200, 200}, {17, 0, 200, 230}, {0, 9, 600, 600}, {9, 0, 600, 620},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        std::string memory(700, ' ');
+        for (size_t k = 0; k < memory.size(); ++k) memory[k] = static_cast<char>('!' + k % 90);
+        std::string text = memory.substr(static_cast<size_t>(c.text_at), static_cast<size_t>(c.text_length));
+        int count = c.text_length < c.field_length ? c.text_length : c.field_length;
+        std::string expected = text.substr(0, static_cast<size_t>(count)) +
+                               std::string(static_cast<size_t>(c.field_length - count), ' ');
+        Tsl$PushString(&memory[static_cast<size_t>(c.text_at)], c.text_length);
+        Tsl$PopString(&memory[static_cast<size_t>(c.field_at)], c.field_length);
+        EXPECT_EQ(expected, memory.substr(static_cast<size_t>(c.field_at), static_cast<size_t>(c.field_length)))
+            << "row " << i << ": text at " << c.text_at << " (" << c.text_length << "), field at "
+            << c.field_at << " (" << c.field_length << ")";
+    }
 }
 
 TEST(ValueStack, PushAndPopOfAVariableDoNotAllocate) {

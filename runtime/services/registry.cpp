@@ -7,6 +7,7 @@
 #include "services/stack_args.h"
 #include "values/decimal/decimal_text.h"
 #include "values/stack/value_stack_access.h"
+#include "values/strings/strings.h"
 #include "t60runx.h"
 
 namespace t60 {
@@ -46,7 +47,7 @@ bool shell_delete_key(HKEY parent, const char* name) {
 }  // namespace
 
 int64_t text_to_int64(const char* text, uint32_t length) {
-    while (length > 0 && text[length - 1] == ' ') --length;
+    length = static_cast<uint32_t>(clipped_length(text, length));
     DecimalEntry value;
     dec_parse_text(value, text, length > 99 ? 99 : length);
     uint64_t magnitude = 0;

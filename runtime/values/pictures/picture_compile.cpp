@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "values/pictures/picture.h"
+#include "values/strings/strings.h"
 
 namespace t60 {
 
@@ -77,7 +78,7 @@ int PicDesc::Init(const char* picture, size_t length) {
     Clear();
     source = picture;
     if (!picture) return Init(nullptr);
-    while (length && picture[length - 1] == ' ') --length;
+    length = clipped_length(picture, length);
     if (length < 2 || picture[0] != '@') return 0;
     size_t body = length - 1;
     if (body > size_t(kMaxWidth)) body = kMaxWidth;

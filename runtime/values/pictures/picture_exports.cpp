@@ -26,12 +26,7 @@ void pop_stack_picture(ValueStack& stack, char (&picture)[kStackPictureLimit + 1
     rotate(stack, 1);
     StackEntry& entry = pop_slot(stack);
     make_plain_string(entry);
-    uint32_t length = entry.length;
-    const char* text = entry.text();
-    while (length && text[length - 1] == ' ') --length;
-    if (length > kStackPictureLimit) length = kStackPictureLimit;
-    if (length) std::memcpy(picture, text, length);
-    picture[length] = 0;
+    clipped_prefix(entry, picture, kStackPictureLimit);
     release_entry(entry);
 }
 

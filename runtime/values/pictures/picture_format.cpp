@@ -7,6 +7,7 @@
 #include "values/dates/dates.h"
 #include "values/decimal/decimal_text.h"
 #include "values/strings/locale_tables.h"
+#include "values/strings/strings.h"
 #include "values/pictures/picture.h"
 
 namespace t60 {
@@ -441,8 +442,7 @@ int PicDesc::StoreText(char* destination, size_t length, const char* text, size_
     switch (w ? value_kind() : kPicText) {
     case kPicDecimal: {
         // As the decimal stack takes a text: trailing blanks removed, the first 99 bytes.
-        size_t n = text_length;
-        while (n && text[n - 1] == ' ') --n;
+        size_t n = clipped_length(text, text_length);
         DecimalEntry value;
         dec_parse_text(value, text, n < 99 ? n : 99);
         return StoreDec(destination, length, value);
@@ -453,7 +453,7 @@ int PicDesc::StoreText(char* destination, size_t length, const char* text, size_
         char number[41];
         size_t n = text_length < 40 ? text_length : 40;
         if (n) std::memcpy(number, text, n);
-        while (n && number[n - 1] == ' ') --n;
+        n = clipped_length(number, n);
         number[n] = 0;
         return StoreReal(destination, length, std::atof(number));
     }

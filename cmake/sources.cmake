@@ -1,7 +1,8 @@
 # Which source files belong to which build. The rule is by name, so that a new file
 # lands in the right build without touching this list:
-#   runtime/values, runtime/data (every concern folder in them) and runtime/window/resources
-#     (the window record layouts and their reader): platform-neutral core, except
+#   runtime/values, runtime/data (every concern folder in them), runtime/window/resources
+#     (the window record layouts and their reader) and runtime/window/events (event
+#     records, names and the per-window queue): platform-neutral core, except
 #     *_exports.cpp and *_win32.cpp, which are the Win32 side (export wrappers, OLE, the
 #     per-thread seam);
 #   runtime/kernel, runtime/window (the rest of it), runtime/services: Win32 only, except
@@ -9,9 +10,10 @@
 #   tests/<folder>/*_core_test.cpp: core tests, built in both builds;
 #   tests/<folder>/*_test.cpp (others): tests of the real DLL under wine.
 set(T60_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
-set(T60_NEUTRAL_WINDOW ${T60_ROOT}/runtime/window/resources)
+set(T60_NEUTRAL_WINDOW ${T60_ROOT}/runtime/window/resources ${T60_ROOT}/runtime/window/events)
+list(TRANSFORM T60_NEUTRAL_WINDOW APPEND /*.cpp OUTPUT_VARIABLE T60_NEUTRAL_WINDOW_GLOBS)
 file(GLOB_RECURSE T60_NEUTRAL_ALL CONFIGURE_DEPENDS
-  ${T60_ROOT}/runtime/values/*.cpp ${T60_ROOT}/runtime/data/*.cpp ${T60_NEUTRAL_WINDOW}/*.cpp)
+  ${T60_ROOT}/runtime/values/*.cpp ${T60_ROOT}/runtime/data/*.cpp ${T60_NEUTRAL_WINDOW_GLOBS})
 set(T60_CORE_SOURCES)
 set(T60_CORE_WIN32_SOURCES)
 foreach(f IN LISTS T60_NEUTRAL_ALL)
@@ -26,7 +28,7 @@ file(GLOB_RECURSE T60_SYSTEM_ALL CONFIGURE_DEPENDS
   ${T60_ROOT}/runtime/services/*.cpp)
 set(T60_WIN32_SOURCES ${T60_CORE_WIN32_SOURCES})
 set(T60_POSIX_SOURCES)
-list(FILTER T60_SYSTEM_ALL EXCLUDE REGEX "/runtime/window/resources/")
+list(FILTER T60_SYSTEM_ALL EXCLUDE REGEX "/runtime/window/(resources|events)/")
 foreach(f IN LISTS T60_SYSTEM_ALL)
   if(f MATCHES "_posix\\.cpp$")
     list(APPEND T60_POSIX_SOURCES ${f})

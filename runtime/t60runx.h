@@ -667,6 +667,17 @@ T60_API void* T60_CALL Wsl$GetAppInstance(void);
 T60_API void* T60_CALL WslUtil$LoadNamedResource(const char* name, const char* type, uint32_t* size);
 T60_API void T60_CALL WslUtil$FreeResourcePtr(void* data);                 /* nothing to do */
 
+/* ===== Event loop ===== */
+/* An ACCEPT loop is compiled as
+ *     Tsl$StartEventLoop();  do { body } while (!Tsl$EndEventLoop(result));
+ * The body is entered at its top once per event. EndEventLoop ends a pass and returns
+ * 0 when the next pass begins, non-zero once the loop is over. EndEventLoops(keep) goes
+ * on a procedure's exit path, also after a _longjmp out of a pass: loops still in a pass
+ * that the jump left (started at or below the caller's frame) are ended, beyond `keep`
+ * of them, and are never resumed. */
+T60_API int T60_CALL Tsl$EndEventLoop(int result);
+T60_API void T60_CALL Tsl$EndEventLoops(int keep);
+
 /* ===== Expression evaluator and BIND ===== */
 /* Each thread has its own evaluator and bind scopes. Errors: 1010 an expression that
  * does not parse (the message ends "at pos n", n the 0-based offset of the token where

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 #include "kernel/hooks.h"
+#include "kernel/thread_context.h"
 
 namespace t60 {
 
@@ -102,6 +103,8 @@ LoopStart start_loop(void* owner, LoopPump pump, const void* caller_frame) {
 
 int32_t deliver_pass(LoopRun& run) {
     if (run.abandoned) return 0;
+    // Threads started by this one run once it processes events.
+    if (ThreadContext* context = current_context()) release_children(context);
     run.state = LoopRun::in_pass;
     ++run.nesting;
     call_unlock_thread_hook();

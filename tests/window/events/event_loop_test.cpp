@@ -9,6 +9,7 @@
 #include <setjmp.h>
 #include <string>
 #include <vector>
+#include "support/program_module.h"
 #include "t60runx.h"
 
 typedef void(T60_CALL* TestPump)(void* run, void* argument);
@@ -226,6 +227,34 @@ TEST_F(EventLoopTest, AThousandAbandonedLoopsKeepMemoryAndHandlesFlat) {
     leave_loops(1000);
     EXPECT_EQ(handle_count(), handles);
     EXPECT_LT(committed_bytes(), memory + 64 * 1024) << "grew by " << committed_bytes() - memory;
+}
+
+// Threads that the loop's thread started wait for their release until it processes
+// events: the first pass releases them.
+struct Template {
+    TemplateHeader header;
+    int value;
+};
+T60_TEMPLATE Template g_template = {{-1, nullptr}, 1};
+ModuleRecord g_record;
+HANDLE g_child_ran;
+
+void T60_CALL started_thread() { SetEvent(g_child_ran); }
+
+TEST_F(EventLoopTest, TheFirstPassReleasesStartedThreads) {
+    t60test::fill_record(g_record, g_template, nullptr, nullptr, 6100, true);
+    ASSERT_EQ(1, __sysinit(nullptr, &g_record, nullptr));
+    g_child_ran = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_GT(Tsl$START(started_thread, 0), 1);
+    EXPECT_EQ(WaitForSingleObject(g_child_ran, 200), static_cast<DWORD>(WAIT_TIMEOUT)) << "ran before its release";
+    PassPump pump{1, 1};
+    ASSERT_EQ(t60_internal_start_loop(pass_pump, &pump), 1);
+    DWORD waited;
+    do {
+        waited = WaitForSingleObject(g_child_ran, 10000);
+    } while (!Tsl$EndEventLoop(0));
+    EXPECT_EQ(waited, static_cast<DWORD>(WAIT_OBJECT_0));
+    CloseHandle(g_child_ran);
 }
 
 }  // namespace

@@ -8,9 +8,6 @@ namespace t60 {
 namespace {
 std::atomic<bool> g_events_enabled{true};
 
-bool is_close(uint32_t code) {
-    return code == event_code(kEvCloseWindow) || code == event_code(kEvCloseDown);
-}
 bool is_build(uint32_t code) {
     return code == event_code(kEvBuildFile) || code == event_code(kEvBuildKey);
 }
@@ -96,7 +93,7 @@ bool EventQueue::make_room() {
 
 bool EventQueue::push(Event* event, Place place) {
     if (!event) return false;
-    if (!events_enabled() && !is_close(event->number)) {
+    if (!events_enabled() && !is_close_event(event->number)) {
         delete event;
         return false;
     }

@@ -38,6 +38,9 @@ enum EventId : uint32_t {
 
 constexpr uint32_t event_code(uint32_t language_number) { return kEventNumberBase + language_number; }
 constexpr uint32_t language_event(uint32_t code) { return code - kEventNumberBase; }
+constexpr bool is_close_event(uint32_t code) {
+    return code == event_code(kEvCloseWindow) || code == event_code(kEvCloseDown);
+}
 
 // The diagnostic name of a language event number ("EVENT:Accepted"); null for a number
 // that has none (519, and a program's own numbers).

@@ -63,19 +63,8 @@ if(benchmark_FOUND)
     target_link_libraries(${name} PRIVATE t60core_fast benchmark::benchmark)
     target_include_directories(${name} PRIVATE ${T60_ROOT}/bench)
   endforeach()
-  # libmpdec beside the decimal engine, when its sources are given
-  # (scripts/bench-libmpdec.sh fetches them).
-  if(T60_LIBMPDEC_SOURCE AND EXISTS ${T60_LIBMPDEC_SOURCE}/mpdecimal.c)
-    file(GLOB mpdec_sources ${T60_LIBMPDEC_SOURCE}/*.c)
-    list(FILTER mpdec_sources EXCLUDE REGEX "/bench[^/]*\\.c$")
-    file(WRITE ${CMAKE_BINARY_DIR}/libmpdec/pyconfig.h "/* libmpdec outside Python */\n")
-    add_library(mpdec STATIC ${mpdec_sources})
-    target_compile_definitions(mpdec PUBLIC CONFIG_64 ASM)
-    target_compile_options(mpdec PRIVATE -O2 -w)
-    target_include_directories(mpdec PUBLIC ${T60_LIBMPDEC_SOURCE} ${CMAKE_BINARY_DIR}/libmpdec)
-    target_link_libraries(decimal_core_bench PRIVATE mpdec)
-    target_compile_definitions(decimal_core_bench PRIVATE T60_WITH_LIBMPDEC)
-  endif()
+  # libmpdec for x86-64, with its assembly multiplication, as Python builds it.
+  t60_link_libmpdec(decimal_core_bench CONFIG_64 ASM)
 endif()
 
 # Fuzz targets: fuzz/NAME_fuzz.cpp, built with clang's libFuzzer when the compiler is clang.

@@ -7,6 +7,11 @@ set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 add_link_options(-static -static-libgcc -static-libstdc++)
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type
                     -fno-strict-aliasing)
+# Every module is built for processors with SSE2, which every processor that Windows 8
+# and later run on has: the decimal engine's field conversions and multiplication use
+# it throughout (one form, the one the native build runs too). REAL arithmetic stays on
+# the x87 unit, so that its results are those of the x87 form that programs expect.
+add_compile_options(-msse2 -mfpmath=387)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 
 # The runtime zero-fills a registered module's uninitialised-data sections, as compiled
@@ -182,6 +187,8 @@ if(T60_HAVE_BENCHMARK)
     t60_module(${name})
     target_include_directories(${name} PRIVATE ${T60_ROOT}/runtime ${T60_ROOT}/bench)
   endforeach()
+  # libmpdec for i686 beside the DLL's decimal statements: 32-bit limbs, no assembly.
+  t60_link_libmpdec(decimal_bench CONFIG_32 ANSI)
 endif()
 
 # The start-up benchmark's pair (scripts/bench-startup.sh): the runtime's smallest

@@ -225,14 +225,15 @@ void check_same_results() {
 
 namespace {
 
-// Keeps the fastest real time per iteration of each benchmark, for the ratios.
+// Keeps the fastest CPU time per iteration of each benchmark, for the ratios: the
+// machine may be shared, and a benchmark that waits for the processor is not slower.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            double ns = run.GetAdjustedRealTime();
+            double ns = run.GetAdjustedCPUTime();
             auto [it, fresh] = fastest_.emplace(run.run_name.function_name, ns);
             if (!fresh && ns < it->second) it->second = ns;
         }
@@ -258,8 +259,8 @@ int main(int argc, char** argv) {
     }
     std::vector<char*> arguments(argv, argv + argc);
     char interleave[] = "--benchmark_enable_random_interleaving=true";
-    char repetitions[] = "--benchmark_repetitions=5";
-    arguments.insert(arguments.begin() + 1, {interleave, repetitions});
+    char repetitions[] = "--benchmark_repetitions=5", min_time[] = "--benchmark_min_time=0.3";
+    arguments.insert(arguments.begin() + 1, {interleave, repetitions, min_time});
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
 #if defined(T60_WITH_LIBMPDEC)

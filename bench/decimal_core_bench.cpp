@@ -57,14 +57,6 @@ BENCHMARK(DecimalAdd);
 BENCHMARK(DecimalMultiply);
 BENCHMARK(DecimalDivide);
 
-// For information: the multiplication as processors without AVX2 run it.
-void DecimalMultiplyWithoutAvx2(benchmark::State& state) {
-    dec_use_avx2(false);
-    run_engine<dec_mul>(state, kLeft, kRight);
-    dec_use_avx2(true);
-}
-BENCHMARK(DecimalMultiplyWithoutAvx2);
-
 #if defined(__SIZEOF_INT128__)
 using u128 = unsigned __int128;
 constexpr u128 kScale = 1000000000000000ull;   // 10^15

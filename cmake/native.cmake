@@ -40,19 +40,6 @@ target_compile_definitions(wrc_tests PRIVATE T60_SOURCE_ROOT="${T60_ROOT}" T60_W
 add_dependencies(wrc_tests wrc)
 gtest_discover_tests(wrc_tests PROPERTIES LABELS "native;tool" TIMEOUT 300)
 
-# The decimal engine once more as the 32-bit Windows build computes (no 128-bit
-# integers, no SSE2), so that its algorithms meet the differential test here too.
-file(GLOB decimal_core_tests CONFIGURE_DEPENDS ${T60_ROOT}/tests/values/decimal/*_core_test.cpp)
-t60_core_library(t60core_narrow)
-target_compile_definitions(t60core_narrow PUBLIC T60_DEC_NARROW)
-target_compile_options(t60core_narrow PUBLIC ${T60_SANITIZE})
-target_link_options(t60core_narrow PUBLIC ${T60_SANITIZE})
-add_executable(decimal_narrow_core_tests ${decimal_core_tests})
-target_link_libraries(decimal_narrow_core_tests PRIVATE t60core_narrow GTest::gtest_main)
-target_include_directories(decimal_narrow_core_tests PRIVATE ${T60_ROOT}/tests)
-gtest_discover_tests(decimal_narrow_core_tests TEST_PREFIX "Narrow."
-                     PROPERTIES LABELS "native;core" TIMEOUT 300)
-
 if(benchmark_FOUND)
   t60_core_library(t60core_fast)
   target_compile_options(t60core_fast PUBLIC -O2)

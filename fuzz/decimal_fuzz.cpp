@@ -105,13 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         dec_mul(r, b);
         dec_mul(s, a);
         check_same(r, s);
-        // The portable form of the multiplication against the one in use (the AVX2
-        // form, where this build and processor have it).
-        DecimalEntry portable = a;
-        dec_use_avx2(false);
-        dec_mul(portable, b);
-        dec_use_avx2(true);
-        check_same(r, portable);
         break;
     }
     case 3:

@@ -1,4 +1,7 @@
-// decimal_arith.h - arithmetic, rounding and comparison on decimal entries.
+// decimal_arith.h - arithmetic, rounding and comparison on decimal entries: addition,
+// subtraction and comparison (decimal_add.cpp), multiplication and powers
+// (decimal_multiply.cpp), division (decimal_divide.cpp), rounding and truncation
+// (decimal_round.cpp).
 //
 // Every function takes clean, normalised entries (decimal_entry.h) and leaves its result
 // so. None fails: a result that does not fit the 32 integer positions becomes zero with
@@ -15,11 +18,6 @@ void dec_add(DecimalEntry& a, const DecimalEntry& b, bool subtract = false);
 // a := a * b. The exact product rounded half away from zero at 32 fraction digits; a
 // product whose highest digit lies below 10^-32 is zero; one of 10^32 or more overflows.
 void dec_mul(DecimalEntry& a, const DecimalEntry& b);
-
-// The 64-bit build multiplies operands of up to 32 digits with AVX2 when the processor
-// has it. Tests switch that off and on to check both forms; the result is whether the
-// AVX2 form is in use now (never in builds without it, or on processors without AVX2).
-bool dec_use_avx2(bool on);
 
 // a := a / b. Cases in order: a zero dividend gives zero; an entry divided by itself
 // (the same object) gives 1; the divisor is rounded to 29 fraction digits, and a divisor

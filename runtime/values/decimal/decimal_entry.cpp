@@ -46,6 +46,20 @@ void dec_import(DecimalEntry& out, const DecimalEntry& in) {
     dec_finish(out, sign, 0, decw::kWords - 1);
 }
 
+void dec_place_limbs(DecimalEntry& a, const uint32_t* limb, int sign) {
+    int lo = decw::kWords, hi = -1;
+    for (int w = 0; w < decw::kWords; w += 2) {
+        if ((limb[w] | limb[w + 1]) != 0) {
+            decw::from_limbs2(a.digits + 8 * w, limb[w], limb[w + 1]);
+            if (lo == decw::kWords) lo = limb[w] ? w : w + 1;
+            hi = limb[w + 1] ? w + 1 : w;
+        } else {
+            decw::set_block(a, w >> 1, _mm_setzero_si128());
+        }
+    }
+    dec_finish(a, sign, lo, hi);
+}
+
 int dec_top_digit(const DecimalEntry& e) {
     for (int w = e.high >> 3; w >= 0; --w) {
         uint64_t v = decw::load(e, w);

@@ -1,25 +1,172 @@
 // decimal_memory.cpp - DECIMAL and PDECIMAL fields in memory.
 //
-// Both formats are handled by one pair of routines: a field has 2s-1 digit nibbles in
-// a row; a DECIMAL's start at nibble 1 (nibble 0 is its sign), a PDECIMAL's at nibble 0
-// (its sign is the last nibble). The fields are written byte by byte, without memset
-// or memcpy: they are short, and the C library's versions are slow for short lengths
-// on the Windows side.
+// Both formats are handled by one pair of routines: a field has 2s-1 digit nibbles in a
+// row; a DECIMAL's start at nibble 1 (nibble 0 is its sign), a PDECIMAL's at nibble 0
+// (its sign is the last nibble).
+//
+// Every field of up to 16 bytes whose places lie within its digits and within the
+// entry's fraction (all that compiled code declares) moves between memory and the entry
+// in SSE2 registers: the field's bytes are read (or written) with a few loads (stores)
+// that touch exactly its bytes; its 32 nibbles become 32 digit bytes with the field's
+// last nibble first; those move to the entry's digit positions by a shift of the whole
+// window, and the entry is written (read) as its four 16-byte blocks. Other fields go
+// digit by digit.
 #include "values/decimal/decimal_memory.h"
 #include "values/decimal/decimal_arith.h"
 #include "values/decimal/decimal_words.h"
 
 namespace t60 {
 
+using namespace decw;
+
 namespace {
+
+// --- fields of up to 16 bytes
+
+// A field of 1..16 bytes, right-aligned in a register, without its sign: byte 15 holds
+// the field's last byte, the bytes before the field are 0, and the sign nibble (a
+// DECIMAL's first, a PDECIMAL's last) is 0. Reads the field's bytes and no others.
+inline __m128i read_field(const uint8_t* f, int size, bool ibm) {
+    if (size >= 8) {
+        __m128i head = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(f));
+        __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(f + size - 8));
+        if (ibm) tail = _mm_and_si128(tail, _mm_set_epi32(0, 0, static_cast<int>(0xF0FFFFFF), -1));
+        else head = _mm_and_si128(head, _mm_set_epi32(0, 0, -1, static_cast<int>(0xFFFFFF0F)));
+        // The head moves up past the 16 - size bytes before the field; what it then
+        // holds beyond byte 7 is in the tail.
+        return _mm_unpacklo_epi64(_mm_sll_epi64(head, _mm_cvtsi32_si128(8 * (16 - size))), tail);
+    }
+    uint32_t lower = 0, upper = 0;   // bytes 8..11 and 12..15
+    if (size >= 4) {
+        uint32_t head, tail;
+        __builtin_memcpy(&head, f, 4);
+        __builtin_memcpy(&tail, f + size - 4, 4);
+        if (ibm) tail &= 0xF0FFFFFF;
+        else head &= 0xFFFFFF0F;
+        if (size > 4) lower = head << (8 * (8 - size));
+        upper = size == 4 && !ibm ? head : tail;   // the same four bytes: the one without the sign
+    } else {
+        for (int b = 0; b < size; ++b) upper = upper >> 8 | uint32_t{f[b]} << 24;
+        upper &= ibm ? 0xF0FFFFFF : ~(0xF0000000u >> (8 * (size - 1)));
+    }
+    return _mm_setr_epi32(0, 0, static_cast<int>(lower), static_cast<int>(upper));
+}
+
+// Writes the last size (1..16) bytes of v, right-aligned as read_field gives them, to
+// the field, and nothing beyond it.
+inline void write_field(uint8_t* f, int size, __m128i v) {
+    const __m128i tail = _mm_srli_si128(v, 8);
+    if (size >= 8) {
+        const int n = 8 * (16 - size);   // bits before the field: 0..64
+        const __m128i head = _mm_or_si128(_mm_srl_epi64(v, _mm_cvtsi32_si128(n)),
+                                          _mm_sll_epi64(tail, _mm_cvtsi32_si128(64 - n)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(f), head);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(f + size - 8), tail);
+        return;
+    }
+    const uint32_t lower = static_cast<uint32_t>(_mm_cvtsi128_si32(tail));
+    uint32_t upper = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(v, 12)));
+    if (size >= 4) {
+        if (size > 4) {
+            const uint32_t head = lower >> (8 * (8 - size)) | upper << (8 * (size - 4));
+            __builtin_memcpy(f, &head, 4);
+        }
+        __builtin_memcpy(f + size - 4, &upper, 4);
+    } else {
+        for (int b = size - 1; b >= 0; --b, upper <<= 8) f[b] = static_cast<uint8_t>(upper >> 24);
+    }
+}
+
+inline __m128i reverse_bytes(__m128i v) {
+    v = _mm_or_si128(_mm_srli_epi16(v, 8), _mm_slli_epi16(v, 8));
+    v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B);
+    return _mm_shuffle_epi32(v, 0x4E);
+}
+
+// The 32 nibbles of v as bytes, the last nibble first: byte j of (lo, hi) is nibble
+// 31 - j of v (nibble 0 is the high nibble of byte 0).
+inline void nibbles_of(__m128i v, __m128i& lo, __m128i& hi) {
+    const __m128i r = reverse_bytes(v), mask = _mm_set1_epi8(0x0F);
+    const __m128i low = _mm_and_si128(r, mask), high = _mm_and_si128(_mm_srli_epi16(r, 4), mask);
+    lo = _mm_unpacklo_epi8(low, high);
+    hi = _mm_unpackhi_epi8(low, high);
+}
+
+// The inverse of nibbles_of, for bytes below 16.
+inline __m128i bytes_of_nibbles(__m128i lo, __m128i hi) {
+    // Per 16-bit lane (d, e): d | e << 4 in its low byte.
+    const __m128i keep = _mm_set1_epi16(0x00FF);
+    lo = _mm_and_si128(_mm_or_si128(lo, _mm_srli_epi16(lo, 4)), keep);
+    hi = _mm_and_si128(_mm_or_si128(hi, _mm_srli_epi16(hi, 4)), keep);
+    return reverse_bytes(_mm_packus_epi16(lo, hi));
+}
+
+// Stores into a field of 1..16 bytes with 0 <= places <= 2s-1.
+__attribute__((always_inline)) inline void store_window(const DecimalEntry& v, uint8_t* f, int size, int places, bool ibm) {
+    const int nd = 2 * size - 1;
+    const int o = kDecUnits - places;   // index of the field's last place: 1..32
+    // Nibble j from the field's end: a DECIMAL's digits are j = 0 .. nd-1 (its sign is
+    // j = nd); a PDECIMAL's sign is j = 0 and its digits j = 1 .. nd. The window holds
+    // the entry's digits from index o - j0 on, so that byte j is nibble j's digit.
+    const int j0 = ibm ? 1 : 0;
+    __m128i w0, w1;
+    get_window(v, o - j0, w0, w1);
+    const __m128i nine = _mm_set1_epi8(9), ten = _mm_set1_epi8(10);
+    const __m128i index0 = byte_index(0), index1 = byte_index(16);
+    // Whether the value has a digit at or above the field's last place: above the units
+    // its high is exact; below, the window reaches up to the units (or index 31).
+    bool nonzero = v.high > kDecUnits || v.digits[kDecUnits] != 0 ||
+                   ((nonzero_bytes(w0) | nonzero_bytes(w1) << 16) >> j0) != 0;
+    const __m128i end = _mm_set1_epi8(static_cast<char>(nd + j0));
+    w0 = _mm_and_si128(w0, _mm_cmpgt_epi8(end, index0));
+    w1 = _mm_and_si128(w1, _mm_cmpgt_epi8(end, index1));
+    if (ibm) w0 = _mm_and_si128(w0, _mm_set_epi32(-1, -1, -1, static_cast<int>(0xFFFFFF00)));
+    if (__builtin_expect(v.digits[o - 1] >= 5, 0)) {
+        // Half away from zero: the digits from j0 up to k-1 are nines and become 0, and
+        // digit k goes up by one (a carry out of the field's top is dropped with it).
+        const uint32_t nines = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(w0, nine))) |
+                               static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(w1, nine))) << 16 |
+                               ((1u << j0) - 1);
+        const int k = ~nines ? __builtin_ctz(~nines) : 32;
+        const __m128i through = _mm_set1_epi8(static_cast<char>(k + 1));
+        w0 = _mm_sub_epi8(w0, _mm_cmpgt_epi8(through, index0));
+        w1 = _mm_sub_epi8(w1, _mm_cmpgt_epi8(through, index1));
+        w0 = _mm_sub_epi8(w0, _mm_and_si128(_mm_cmpgt_epi8(w0, nine), ten));
+        w1 = _mm_sub_epi8(w1, _mm_and_si128(_mm_cmpgt_epi8(w1, nine), ten));
+        w0 = _mm_and_si128(w0, _mm_cmpgt_epi8(end, index0));
+        w1 = _mm_and_si128(w1, _mm_cmpgt_epi8(end, index1));
+        if (ibm) w0 = _mm_and_si128(w0, _mm_set_epi32(-1, -1, -1, static_cast<int>(0xFFFFFF00)));
+        nonzero = true;
+    }
+    write_field(f, size, bytes_of_nibbles(w0, w1));
+    const bool negative = nonzero && v.sign < 0;   // a value that rounds to zero is stored positive
+    if (ibm) f[size - 1] |= negative ? 0x0D : 0x0F;
+    else if (negative) f[0] |= 0xF0;
+}
+
+// Loads a field of 1..16 bytes with 0 <= places <= 31.
+__attribute__((always_inline)) inline void load_window(DecimalEntry& e, const uint8_t* f, int size, int places, bool ibm) {
+    __m128i lo, hi;
+    nibbles_of(read_field(f, size, ibm), lo, hi);
+    const __m128i ten = _mm_set1_epi8(10);   // a digit nibble above 9 reads as 0
+    lo = _mm_and_si128(lo, _mm_cmpgt_epi8(ten, lo));
+    hi = _mm_and_si128(hi, _mm_cmpgt_epi8(ten, hi));
+    // Nibble j from the end goes to index o + j (0 <= o <= 32): a DECIMAL's last digit
+    // (j = 0) to the field's last place, a PDECIMAL's (j = 1, after its sign) too.
+    const int o = kDecUnits - places - (ibm ? 1 : 0);
+    put_window(e, lo, hi, o);
+    const bool negative = ibm ? (f[size - 1] & 0x0F) == 0x0D : (f[0] >> 4) != 0;
+    finish_from_window(e, negative ? -1 : 1, nonzero_bytes(lo) | nonzero_bytes(hi) << 16, o);
+}
+
+// --- any other field, digit by digit
 
 // Digit of e at index i, 0 outside the entry (e is clean, so outside low..high too).
 inline uint8_t digit_at(const DecimalEntry& e, int64_t i) {
     return i >= 0 && i < kDecDigits ? e.digits[i] : 0;
 }
 
-void store_packed(const DecimalEntry& value, uint8_t* f, int32_t size, int32_t places, bool ibm) {
-    if (f == nullptr || size <= 0) return;
+void store_digits(const DecimalEntry& value, uint8_t* f, int32_t size, int32_t places, bool ibm) {
     const int64_t nd = 2 * int64_t{size} - 1;   // digit nibbles
     const DecimalEntry* v = &value;
     DecimalEntry rounded;
@@ -37,19 +184,13 @@ void store_packed(const DecimalEntry& value, uint8_t* f, int32_t size, int32_t p
     // Nibble n of the field (0 = high nibble of byte 0) holds the digit of index
     // last - n, where last is the index of nibble 0's digit position.
     const int64_t last = int64_t{kDecUnits} - places + nd - (ibm ? 1 : 0);
-    if (sign != 0 && last <= 63 && last - 2 * int64_t{size} + 1 >= 0) {
-        // Every nibble's index lies in the entry (any ordinary field): no checks.
-        const uint8_t* d = v->digits + last;
-        for (int32_t b = 0; b < size; ++b, d -= 2) f[b] = static_cast<uint8_t>(d[0] << 4 | d[-1]);
-    } else {
-        for (int32_t b = 0; b < size; ++b) {
-            uint8_t hi = 0, lo = 0;
-            if (sign != 0) {
-                hi = digit_at(*v, last - 2 * int64_t{b});
-                lo = digit_at(*v, last - 2 * int64_t{b} - 1);
-            }
-            f[b] = static_cast<uint8_t>(hi << 4 | lo);
+    for (int32_t b = 0; b < size; ++b) {
+        uint8_t hi = 0, lo = 0;
+        if (sign != 0) {
+            hi = digit_at(*v, last - 2 * int64_t{b});
+            lo = digit_at(*v, last - 2 * int64_t{b} - 1);
         }
+        f[b] = static_cast<uint8_t>(hi << 4 | lo);
     }
     if (ibm)
         f[size - 1] = static_cast<uint8_t>((f[size - 1] & 0xF0) | (sign < 0 ? 0xD : 0xF));
@@ -57,34 +198,34 @@ void store_packed(const DecimalEntry& value, uint8_t* f, int32_t size, int32_t p
         f[0] = static_cast<uint8_t>((f[0] & 0x0F) | (sign < 0 ? 0xF0 : 0x00));
 }
 
-void load_packed(DecimalEntry& e, const uint8_t* f, int32_t size, int32_t places, bool ibm) {
+void load_digits(DecimalEntry& e, const uint8_t* f, int32_t size, int32_t places, bool ibm) {
     dec_set_zero(e);
-    if (f == nullptr || size <= 0) return;
     const int64_t nd = 2 * int64_t{size} - 1;
     const int64_t last = int64_t{kDecUnits} - places + nd - (ibm ? 1 : 0);
     const int first_digit = ibm ? 0 : 1;
     const int64_t n_last = first_digit + nd - 1;   // the last digit nibble
-    if (last - first_digit <= 63 && last - n_last >= 0) {
-        // Every digit's index lies in the entry (any ordinary field): whole bytes, no
-        // index checks; the sign nibble is skipped.
-        uint8_t* d = e.digits + last;
-        for (int32_t b = 0; b < size; ++b, d -= 2) {
-            uint8_t hi = f[b] >> 4, lo = f[b] & 0x0F;
-            if (b > 0 || ibm) d[0] = hi > 9 ? 0 : hi;
-            if (b < size - 1 || !ibm) d[-1] = lo > 9 ? 0 : lo;
-        }
-    } else {
-        // Only the nibbles whose index lies in 0..63: n from last - 63 to last.
-        int64_t n_begin = last - 63 > first_digit ? last - 63 : first_digit;
-        int64_t n_end = last < n_last ? last : n_last;
-        for (int64_t n = n_begin; n <= n_end; ++n) {
-            uint8_t byte = f[n >> 1];
-            uint8_t d = (n & 1) ? (byte & 0x0F) : (byte >> 4);
-            e.digits[last - n] = d > 9 ? 0 : d;
-        }
+    // Only the nibbles whose index lies in 0..63: n from last - 63 to last.
+    int64_t n_begin = last - 63 > first_digit ? last - 63 : first_digit;
+    int64_t n_end = last < n_last ? last : n_last;
+    for (int64_t n = n_begin; n <= n_end; ++n) {
+        uint8_t byte = f[n >> 1];
+        uint8_t d = (n & 1) ? (byte & 0x0F) : (byte >> 4);
+        e.digits[last - n] = d > 9 ? 0 : d;
     }
     bool negative = ibm ? (f[size - 1] & 0x0F) == 0x0D : (f[0] >> 4) != 0;
-    dec_finish(e, negative ? -1 : 1, 0, decw::kWords - 1);   // no non-zero digit: zero
+    dec_finish(e, negative ? -1 : 1, 0, kWords - 1);   // no non-zero digit: zero
+}
+
+void store_packed(const DecimalEntry& v, uint8_t* f, int32_t size, int32_t places, bool ibm) {
+    if (f == nullptr || size <= 0) return;
+    if (size <= 16 && places >= 0 && places <= 2 * size - 1) store_window(v, f, size, places, ibm);
+    else store_digits(v, f, size, places, ibm);
+}
+
+void load_packed(DecimalEntry& e, const uint8_t* f, int32_t size, int32_t places, bool ibm) {
+    if (f == nullptr || size <= 0) dec_set_zero(e);
+    else if (size <= 16 && places >= 0 && places <= 31) load_window(e, f, size, places, ibm);
+    else load_digits(e, f, size, places, ibm);
 }
 
 }  // namespace

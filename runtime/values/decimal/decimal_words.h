@@ -1,35 +1,32 @@
-// decimal_words.h - word-at-a-time digit helpers shared by the decimal engine's files.
+// decimal_words.h - word- and block-at-a-time digit helpers shared by the decimal engine.
 //
-// An entry's 64 digit bytes are read as eight little-endian 64-bit words: word w holds
-// the digits of indexes 8w .. 8w+7, the lowest index in the lowest byte, so comparing
-// two words as integers compares their digits from the top down. For multiplication and
-// division a word becomes one base-10^8 limb (limb w has the weight 10^(8w-32)), which
-// keeps the conversions to three multiplications each way and lets a limb product and
-// eight-term column sums fit in 64 bits; two words make a 16-digit chunk below 2^54.
+// An entry's 64 digit bytes are read in three ways:
+//   - eight little-endian 64-bit words: word w holds the digits of indexes 8w .. 8w+7,
+//     the lowest index in the lowest byte, so comparing two words as integers compares
+//     their digits from the top down; for multiplication and division a word becomes one
+//     base-10^8 limb (limb w has the weight 10^(8w-32));
+//   - four 16-byte blocks in SSE2 registers: block i holds indexes 16i .. 16i+15. The
+//     operations that statements run (field loads and stores, addition, the product of
+//     operands of up to 32 digits) write an entry as whole blocks and read it so: a load
+//     that spans two earlier stores cannot take its data from them and waits until they
+//     have reached the cache, which would cost more than the operation itself;
+//   - single digits.
+//
+// Every build of the engine is for processors with SSE2 (the 32-bit Windows build is
+// compiled with -msse2, and every x86-64 processor has it), so there is one form of each
+// algorithm, and the native tests run the one that ships. The arithmetic keeps to 32-bit
+// integers where it can: 64-bit values cost pairs of registers in the 32-bit build.
 #pragma once
 #include <cstdint>
 #include "values/decimal/decimal_entry.h"
 
-// T60_DEC_NARROW makes any build use the algorithms of the 32-bit Windows build, which
-// is compiled for processors without SSE2; the native tests build the engine so too.
-#if defined(__SSE2__) && !defined(T60_DEC_NARROW)
-#define T60_DEC_SSE2 1
-#include <emmintrin.h>
-#else
-#define T60_DEC_SSE2 0
+#if !defined(__SSE2__)
+#error "the decimal engine is built for processors with SSE2 (-msse2)"
 #endif
+#include <emmintrin.h>
 
 #if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
 #error "the decimal engine reads digit bytes as little-endian words"
-#endif
-
-// The 64-bit build (x86-64: SSE2 and 128-bit integers are always there) multiplies
-// and divides operands of up to 32 digits by other means than the general code below,
-// which the 32-bit Windows build uses throughout; T60_DEC_WIDE selects them.
-#if defined(__x86_64__) && T60_DEC_SSE2 && defined(__SIZEOF_INT128__)
-#define T60_DEC_WIDE 1
-#else
-#define T60_DEC_WIDE 0
 #endif
 
 namespace t60::decw {
@@ -38,6 +35,7 @@ constexpr uint64_t kOnes = 0x0101010101010101ull;
 constexpr uint64_t kBias = 0xF6F6F6F6F6F6F6F6ull;   // 246 = 256 - 10 in every byte
 constexpr uint32_t kLimbBase = 100000000u;          // 10^8
 constexpr int kWords = 8;
+constexpr int kBlocks = 4;
 
 inline uint64_t load(const DecimalEntry& e, int w) {
     uint64_t v;
@@ -47,9 +45,138 @@ inline uint64_t load(const DecimalEntry& e, int w) {
 
 inline void store(DecimalEntry& e, int w, uint64_t v) { __builtin_memcpy(e.digits + 8 * w, &v, 8); }
 
-inline void clear_words(DecimalEntry& e) {
-    for (int w = 0; w < kWords; ++w) store(e, w, 0);
+// --- blocks
+
+inline __m128i block(const DecimalEntry& e, int i) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(e.digits + 16 * i));
 }
+
+inline void set_block(DecimalEntry& e, int i, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(e.digits + 16 * i), v);
+}
+
+inline void clear_words(DecimalEntry& e) {
+    for (int i = 0; i < kBlocks; ++i) set_block(e, i, _mm_setzero_si128());
+}
+
+// Bit j set for each non-zero byte j of x.
+inline uint32_t nonzero_bytes(__m128i x) {
+    return ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_setzero_si128()))) & 0xFFFF;
+}
+
+// Bytes first, first+1, ... first+15: compared with a position, the mask of the bytes
+// of a register (first 0) or of the second of a pair (first 16) below it.
+inline __m128i byte_index(int first) {
+    return _mm_add_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                        _mm_set1_epi8(static_cast<char>(first)));
+}
+
+// --- windows: 32 digits at any index, to and from the blocks
+//
+// A field's digits, or the digits that a field takes, are a window of 32 digit bytes
+// (lo: the first sixteen, hi: the next) at index o, 0 <= o <= 32. Moving it to or from
+// the four blocks shifts by bytes, which SSE2 does only by a constant: each o has its
+// own code, chosen by one jump.
+
+// Writes (hi:lo) to indexes O .. O+31 of e and 0 to the other digits, as whole blocks.
+template <int O>
+inline void window_to_blocks(DecimalEntry& e, __m128i lo, __m128i hi) {
+    constexpr int q = O / 16, r = O % 16;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i s0 = _mm_slli_si128(lo, r);
+    const __m128i s1 = _mm_or_si128(_mm_srli_si128(lo, 16 - r), _mm_slli_si128(hi, r));
+    const __m128i s2 = _mm_srli_si128(hi, 16 - r);
+    set_block(e, 0, q == 0 ? s0 : zero);
+    set_block(e, 1, q == 0 ? s1 : q == 1 ? s0 : zero);
+    set_block(e, 2, q == 0 ? s2 : q == 1 ? s1 : s0);
+    set_block(e, 3, q == 0 ? zero : q == 1 ? s2 : s1);
+}
+
+// The digits at indexes O .. O+31 of e as (hi:lo), read as whole blocks.
+template <int O>
+inline void window_of_blocks(const DecimalEntry& e, __m128i& lo, __m128i& hi) {
+    constexpr int q = O / 16, r = O % 16;
+    __m128i b1 = _mm_setzero_si128(), b2 = _mm_setzero_si128();
+    if constexpr (q + 1 < kBlocks) b1 = block(e, q + 1);
+    if constexpr (r == 0) {
+        lo = block(e, q);
+        hi = b1;
+        return;
+    }
+    if constexpr (q + 2 < kBlocks) b2 = block(e, q + 2);
+    const __m128i b0 = block(e, q);
+    lo = _mm_or_si128(_mm_srli_si128(b0, r), _mm_slli_si128(b1, 16 - r));
+    hi = _mm_or_si128(_mm_srli_si128(b1, r), _mm_slli_si128(b2, 16 - r));
+}
+
+#define T60_DEC_WINDOW_CASES(CASE)                                                                  \
+    CASE(0) CASE(1) CASE(2) CASE(3) CASE(4) CASE(5) CASE(6) CASE(7) CASE(8) CASE(9) CASE(10)        \
+    CASE(11) CASE(12) CASE(13) CASE(14) CASE(15) CASE(16) CASE(17) CASE(18) CASE(19) CASE(20)       \
+    CASE(21) CASE(22) CASE(23) CASE(24) CASE(25) CASE(26) CASE(27) CASE(28) CASE(29) CASE(30)       \
+    CASE(31) CASE(32)
+
+// Writes (hi:lo) to indexes o .. o+31 of e (0 <= o <= 32) and 0 to every other digit.
+inline void put_window(DecimalEntry& e, __m128i lo, __m128i hi, int o) {
+    switch (o) {
+#define T60_DEC_CASE(O)                   \
+    case O:                               \
+        window_to_blocks<O>(e, lo, hi);   \
+        break;
+        T60_DEC_WINDOW_CASES(T60_DEC_CASE)
+#undef T60_DEC_CASE
+    default:
+        __builtin_unreachable();
+    }
+}
+
+// The digits at indexes o .. o+31 of e (0 <= o <= 32) as (hi:lo); 0 beyond the entry.
+inline void get_window(const DecimalEntry& e, int o, __m128i& lo, __m128i& hi) {
+    switch (o) {
+#define T60_DEC_CASE(O)                       \
+    case O:                                   \
+        window_of_blocks<O>(e, lo, hi);       \
+        break;
+        T60_DEC_WINDOW_CASES(T60_DEC_CASE)
+#undef T60_DEC_CASE
+    default:
+        __builtin_unreachable();
+    }
+}
+
+// Sets sign, low, high and kind of e, whose digits are in place, from the mask of its
+// non-zero digits: bit j of m is index o + j (0 <= o <= 32), and no digit outside the
+// window is non-zero; m = 0 makes it zero. The four bytes are written as one word.
+inline void finish_from_window(DecimalEntry& e, int sign, uint32_t m, int o) {
+    uint32_t header = 0x80202000u;   // zero: sign 0, low and high 32, kind kDecGeneral
+    if (m != 0) {
+        const int bottom = o + __builtin_ctz(m), top = o + 31 - __builtin_clz(m);
+        int kind = static_cast<uint8_t>(kDecGeneral);
+        if ((m & (m - 1)) == 0 && e.digits[top] == 1) kind = static_cast<uint8_t>(top - kDecUnits);
+        header = static_cast<uint8_t>(sign) | static_cast<uint32_t>(bottom < kDecUnits ? bottom : kDecUnits) << 8 |
+                 static_cast<uint32_t>(top > kDecUnits ? top : kDecUnits) << 16 | static_cast<uint32_t>(kind) << 24;
+    }
+    __builtin_memcpy(&e.sign, &header, 4);
+}
+
+// The same for a mask of all 64 digits (bit j of lower: index j; of upper: 32 + j).
+inline void finish_from_masks(DecimalEntry& e, int sign, uint32_t lower, uint32_t upper) {
+    if (upper == 0) return finish_from_window(e, sign, lower, 0);
+    if (lower == 0) return finish_from_window(e, sign, upper, kDecUnits);
+    // Digits on both sides of the units: more than one, a general value.
+    const uint32_t header = static_cast<uint8_t>(sign) | static_cast<uint32_t>(__builtin_ctz(lower)) << 8 |
+                            static_cast<uint32_t>(63 - __builtin_clz(upper)) << 16 |
+                            static_cast<uint32_t>(static_cast<uint8_t>(kDecGeneral)) << 24;
+    __builtin_memcpy(&e.sign, &header, 4);
+}
+
+// The four blocks d[] into e, which is then finished.
+inline void put_blocks(DecimalEntry& e, const __m128i d[kBlocks], int sign) {
+    for (int i = 0; i < kBlocks; ++i) set_block(e, i, d[i]);
+    finish_from_masks(e, sign, nonzero_bytes(d[0]) | nonzero_bytes(d[1]) << 16,
+                      nonzero_bytes(d[2]) | nonzero_bytes(d[3]) << 16);
+}
+
+// --- words
 
 // Digit-wise a + b + carry_in over eight digits (each byte 0-9); carry holds the carry
 // into the word on entry and the carry out of it on return. Biasing every byte by 246
@@ -65,17 +192,6 @@ inline uint64_t add(uint64_t a, uint64_t b, unsigned& carry) {
     return s - ((~carried & kOnes) * 246);
 }
 
-// Digit-wise a - b - borrow_in; borrow holds the borrow into and out of the word. A byte
-// that borrowed holds its digit difference plus 256 and gets 246 taken off.
-inline uint64_t sub(uint64_t a, uint64_t b, unsigned& borrow) {
-    uint64_t t = b + borrow;
-    uint64_t s = a - t;
-    uint64_t out = a < t;
-    uint64_t borrowed = (((a ^ t ^ s) >> 8) & kOnes) | (out << 56);
-    borrow = static_cast<unsigned>(out);
-    return s - borrowed * 246;
-}
-
 // Eight digit bytes (lowest index lowest) as a number below 10^8.
 inline uint32_t to_limb(uint64_t w) {
     w = (w & 0x00FF00FF00FF00FFull) + ((w >> 8) & 0x00FF00FF00FF00FFull) * 10;
@@ -83,24 +199,13 @@ inline uint32_t to_limb(uint64_t w) {
     return static_cast<uint32_t>((w & 0xFFFFFFFFull) + (w >> 32) * 10000);
 }
 
-// A number below 10^8 as eight digit bytes: split into two 4-digit halves in 32-bit
-// lanes, then each lane into 2-digit halves, then into digits, the divisions done by
-// multiplying with a reciprocal inside every lane at once.
-inline uint64_t from_limb(uint32_t v) {
-    uint32_t hi = v / 10000;
-    uint64_t w = (v - hi * 10000) | (static_cast<uint64_t>(hi) << 32);
-    uint64_t q = ((w * 5243) >> 19) & 0x0000007F0000007Full;   // lane / 100 (lane < 43699)
-    w = (w - q * 100) | (q << 16);
-    q = ((w * 103) >> 10) & 0x000F000F000F000Full;             // lane / 10 (lane < 179)
-    return (w - q * 10) | (q << 8);
-}
-
 // Word w of e, or 0 for a w outside the entry.
 inline uint64_t word_at(const DecimalEntry& e, int w) {
     return static_cast<unsigned>(w) < static_cast<unsigned>(kWords) ? load(e, w) : 0;
 }
 
-#if T60_DEC_SSE2
+// --- limbs
+
 // Sixteen digit bytes (lowest index lowest) as four base-10^4 groups in the 32-bit
 // lanes. Per lane, digits d0..d3 are the 16-bit lanes d0 + 256 d1 and d2 + 256 d3;
 // their low and high bytes are weighted (1, 100) and (10, 1000) apart, which keeps the
@@ -148,94 +253,37 @@ inline void digits_of_limbs(__m128i x0, __m128i x1, __m128i& first, __m128i& sec
     digits_of_groups(_mm_packs_epi32(x0, x1), first, second);
 }
 
-#endif
-
 // Two consecutive words (at any byte offset) as two limbs.
 inline void to_limbs2(const uint8_t* p, uint32_t& lo, uint32_t& hi) {
-#if T60_DEC_SSE2
-    __m128i v = limbs_of_digits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    const __m128i v = limbs_of_digits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     lo = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
     hi = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(v, v)));
-#else
-    uint64_t a, b;
-    __builtin_memcpy(&a, p, 8);
-    __builtin_memcpy(&b, p + 8, 8);
-    lo = to_limb(a);
-    hi = to_limb(b);
-#endif
 }
-
-#if T60_DEC_WIDE
-// Two words (lo the lower) as a number below 10^16: to_limbs2 with the two limbs joined
-// in the register.
-inline uint64_t to_value16(uint64_t lo, uint64_t hi) {
-    __m128i v = limbs_of_digits(_mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo)));
-    v = _mm_add_epi64(v, _mm_mul_epu32(_mm_srli_si128(v, 8), _mm_set1_epi32(static_cast<int>(kLimbBase))));
-    return static_cast<uint64_t>(_mm_cvtsi128_si64(v));
-}
-
-// Words w and w+1 of e in one register. An entry is written by 16- or 32-byte stores
-// at 16-byte offsets (a copy, or the conversions below), and a load that straddles two
-// of them must wait until both have completed; so an odd pair is read as two words, kept apart from each other so
-// that the compiler does not join them into one straddling load.
-inline __m128i load_pair(const DecimalEntry& e, int w) {
-    if ((w & 1) == 0) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(e.digits + 8 * w));
-    uint64_t hi = load(e, w + 1);
-    __asm__("" : "+r"(hi));
-    return _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(load(e, w)));
-}
-
-// Words w .. w+3 of e (all inside the entry) as two numbers below 10^16, lo from words
-// w, w+1 and hi from w+2, w+3. After the first step the two halves share a register:
-// four 4-digit lanes per half are packed into one register and joined pairwise.
-inline void to_values32(const DecimalEntry& e, int w, uint64_t& lo, uint64_t& hi) {
-    const __m128i a = groups_of_digits(load_pair(e, w)), b = groups_of_digits(load_pair(e, w + 2));
-    // 16-bit lanes below 10^4, joined as y0 + 10^4*y1 into 32-bit lanes below 10^8.
-    __m128i v = _mm_madd_epi16(_mm_packs_epi32(a, b), _mm_set1_epi32(0x27100001));
-    v = _mm_add_epi64(_mm_and_si128(v, _mm_set1_epi64x(0xFFFFFFFF)),
-                      _mm_mul_epu32(_mm_srli_epi64(v, 32), _mm_set1_epi32(static_cast<int>(kLimbBase))));
-    lo = static_cast<uint64_t>(_mm_cvtsi128_si64(v));
-    hi = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
-}
-
-// c0 and c1 (each below 10^16) as sixteen digit bytes each; each chunk is split into
-// two limbs here.
-inline void digits_of_chunks(uint64_t c0, uint64_t c1, __m128i& d0, __m128i& d1) {
-    const uint64_t h0 = c0 / kLimbBase, h1 = c1 / kLimbBase;
-    digits_of_limbs(_mm_set_epi64x(static_cast<long long>(h0), static_cast<long long>(c0 - h0 * kLimbBase)),
-                    _mm_set_epi64x(static_cast<long long>(h1), static_cast<long long>(c1 - h1 * kLimbBase)), d0,
-                    d1);
-}
-
-// Sets sign, low, high and kind of e from mask, whose bit i is set when digit i is not
-// 0 (mask is not 0).
-inline void finish_from_mask(DecimalEntry& e, int sign, uint64_t mask) {
-    int bottom = __builtin_ctzll(mask), top = 63 - __builtin_clzll(mask);
-    e.kind = (top == bottom && e.digits[top] == 1) ? static_cast<int8_t>(top - kDecUnits) : kDecGeneral;
-    e.sign = static_cast<int8_t>(sign);
-    e.low = static_cast<uint8_t>(bottom < kDecUnits ? bottom : kDecUnits);
-    e.high = static_cast<uint8_t>(top > kDecUnits ? top : kDecUnits);
-}
-
-// Bit i set for each non-zero byte i of x.
-inline uint64_t nonzero_bytes(__m128i x) {
-    return static_cast<uint64_t>(~_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_setzero_si128())) & 0xFFFF);
-}
-#endif
 
 // Two limbs as sixteen digit bytes at p.
 inline void from_limbs2(uint8_t* p, uint32_t lo, uint32_t hi) {
-#if T60_DEC_SSE2
-    __m128i x = _mm_unpacklo_epi64(_mm_cvtsi32_si128(static_cast<int>(lo)),
-                                   _mm_cvtsi32_si128(static_cast<int>(hi)));
+    const __m128i x = _mm_unpacklo_epi64(_mm_cvtsi32_si128(static_cast<int>(lo)),
+                                         _mm_cvtsi32_si128(static_cast<int>(hi)));
     __m128i digits, unused;
     digits_of_limbs(x, _mm_setzero_si128(), digits, unused);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), digits);
-#else
-    uint64_t a = from_limb(lo), b = from_limb(hi);
-    __builtin_memcpy(p, &a, 8);
-    __builtin_memcpy(p + 8, &b, 8);
-#endif
+}
+
+// The limbs of words lo..hi of e into out[0 .. hi-lo], two words at a time; out[hi-lo+1]
+// may be written too (with the limb of a zero word) when that word exists.
+inline void read_limbs(const DecimalEntry& e, int lo, int hi, uint32_t* out) {
+    int i = lo;
+    for (; i < hi || (i == hi && i + 1 < kWords); i += 2) to_limbs2(e.digits + 8 * i, out[i - lo], out[i - lo + 1]);
+    if (i == hi) out[i - lo] = to_limb(load(e, i));
+}
+
+// A number below 10^8 as eight digit bytes.
+inline uint64_t from_limb(uint32_t v) {
+    uint8_t bytes[16];
+    from_limbs2(bytes, v, 0);
+    uint64_t w;
+    __builtin_memcpy(&w, bytes, 8);
+    return w;
 }
 
 // t / d (returned) and t % d (remainder) for t below d * 2^32, so that the quotient
@@ -256,27 +304,18 @@ inline uint32_t divide_small(uint64_t t, uint32_t d, uint32_t& remainder) {
 #endif
 }
 
-// t / 10^8 and t % 10^8 (low) for t below 10^8 * 2^32; with the divisor known, the
-// 64-bit build multiplies by its reciprocal.
+// t / 10^8 and t % 10^8 (low) for t below 10^8 * 2^32.
 inline uint32_t split_limb(uint64_t t, uint32_t& low) { return divide_small(t, kLimbBase, low); }
 
-// Byte positions of the lowest and highest non-zero byte of a non-zero word; split into
-// halves on 32-bit targets, which have no 64-bit bit-scan.
+// Byte positions of the lowest and highest non-zero byte of a non-zero word, from
+// 32-bit bit scans.
 inline int lowest_byte(uint64_t w) {
-#if defined(__x86_64__)
-    return __builtin_ctzll(w) >> 3;
-#else
     uint32_t lo = static_cast<uint32_t>(w);
     return lo ? __builtin_ctz(lo) >> 3 : 4 + (__builtin_ctz(static_cast<uint32_t>(w >> 32)) >> 3);
-#endif
 }
 inline int highest_byte(uint64_t w) {
-#if defined(__x86_64__)
-    return 7 - (__builtin_clzll(w) >> 3);
-#else
     uint32_t hi = static_cast<uint32_t>(w >> 32);
     return hi ? 7 - (__builtin_clz(hi) >> 3) : 3 - (__builtin_clz(static_cast<uint32_t>(w)) >> 3);
-#endif
 }
 
 // GCC turns clearing and filling loops into memset calls, which the C library on the
@@ -297,5 +336,19 @@ namespace t60 {
 // Sets sign, low, high and kind of e from its digits, of which only words wlo..whi may
 // be non-zero (the others are already 0); no non-zero digit makes it zero.
 void dec_finish(DecimalEntry& e, int sign, int wlo, int whi);
+
+// Places base-10^8 limbs 0..7 of a non-zero result (limb i = word i) into a and finishes
+// it over the words that hold digits (decimal_entry.cpp).
+void dec_place_limbs(DecimalEntry& a, const uint32_t* limb, int sign);
+
+// Adds 1 at digit index p (0..63) with carries. Returns the highest word touched, or -1
+// when the carry ran out of index 63 (decimal_round.cpp).
+int dec_add_unit(DecimalEntry& e, int p);
+
+// a := |a| * 10^k (|k| < 64) with the given sign, under the limits of a product
+// (quotient false: a top digit above index 63 overflows, one below 0 gives zero) or of
+// a quotient (quotient true: at 63 or above overflows, at 0 or below gives zero); digits
+// shifted below index 0 are rounded off (decimal_round.cpp).
+void dec_shift(DecimalEntry& a, int k, int sign, bool quotient);
 
 }  // namespace t60

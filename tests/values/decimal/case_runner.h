@@ -74,12 +74,14 @@ inline std::string run_case(const std::string& line) {
         if (ibm) dec_store_pdecimal(a, field, size, places);
         else dec_store_decimal(a, field, size, places);
         actual = hex(field, size);
+        for (int i = size; i < 16; ++i)
+            if (field[i] != 0xAA) fault = "wrote past the field";
         // What is stored loads back as the value of its digits, which stores the same
         // (a field whose digits are all 0 may carry a negative sign and loads as 0).
         DecimalEntry back;
         if (ibm) dec_load_pdecimal(back, field, size, places);
         else dec_load_decimal(back, field, size, places);
-        fault = invariant_fault(back);
+        if (fault.empty()) fault = invariant_fault(back);
         uint8_t again[16];
         if (ibm) dec_store_pdecimal(back, again, size, places);
         else dec_store_decimal(back, again, size, places);
@@ -99,19 +101,6 @@ inline std::string run_case(const std::string& line) {
     if (actual == expected && fault.empty()) return "";
     return "case " + index + ": " + op + " " + a_text + " " + b_text + "\n  expected " + expected +
            "\n  actual   " + actual + (fault.empty() ? "" : "\n  entry: " + fault);
-}
-
-// Runs check once for each form of the multiplication that this build and processor
-// have (the portable one; the AVX2 one of the 64-bit build), each failure marked with
-// the form, and leaves the best form in use.
-template <typename Check>
-void for_each_multiply_form(Check check) {
-    for (bool avx2 : {false, true}) {
-        if (dec_use_avx2(avx2) != avx2) continue;
-        SCOPED_TRACE(avx2 ? "AVX2 multiplication" : "portable multiplication");
-        check();
-    }
-    dec_use_avx2(true);
 }
 
 }  // namespace t60::dectest

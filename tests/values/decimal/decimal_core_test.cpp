@@ -28,36 +28,129 @@ using dectest::hex;
 using dectest::invariant_fault;
 using dectest::text_of;
 
-// --- the word-at-a-time helpers against digit-by-digit arithmetic
+// --- addition and subtraction against digit-by-digit arithmetic
 
-uint64_t random_digits(std::mt19937_64& rng) {
-    uint64_t w = 0;
-    for (int j = 0; j < 8; ++j) w |= (rng() % 10) << (8 * j);
-    return w;
+// An entry of random digits at indexes lowest .. lowest+count-1, mostly uniform, or
+// mostly nines, or nines and zeros, so that carries and borrows run through long rows
+// of digits and across the 16-digit blocks.
+DecimalEntry random_entry(std::mt19937_64& rng, int lowest, int count) {
+    DecimalEntry raw{};
+    const int style = static_cast<int>(rng() % 3);
+    for (int i = lowest; i < lowest + count && i < kDecDigits; ++i) {
+        uint64_t r = rng() % 10;
+        raw.digits[i] = static_cast<uint8_t>(style == 0 ? r : style == 1 ? (r < 8 ? 9 : r) : (r < 5 ? 0 : 9));
+    }
+    raw.sign = static_cast<int8_t>(rng() % 2 ? 1 : -1);
+    raw.low = 0;
+    raw.high = 63;
+    DecimalEntry e;
+    dec_import(e, raw);
+    return e;
 }
 
-TEST(DecimalWords, PackedAddAndSubtractMatchDigitByDigit) {
+TEST(DecimalAdd, SumsAndDifferencesMatchDigitByDigit) {
     std::mt19937_64 rng(7);
-    for (int i = 0; i < 200000; ++i) {
-        uint64_t a = random_digits(rng), b = random_digits(rng);
-        if (i % 5 == 0) a = 0x0909090909090909ull;   // carry chains through nines
-        unsigned carry_in = rng() & 1, carry = carry_in, borrow = carry_in;
-        uint64_t sum = decw::add(a, b, carry), diff = decw::sub(a, b, borrow);
-        unsigned c = carry_in, bw = carry_in;
-        uint64_t want_sum = 0, want_diff = 0;
-        for (int j = 0; j < 8; ++j) {
-            int x = (a >> (8 * j)) & 0xFF, y = (b >> (8 * j)) & 0xFF;
-            int s = x + y + static_cast<int>(c);
-            c = s >= 10;
-            want_sum |= static_cast<uint64_t>(s - (c ? 10 : 0)) << (8 * j);
-            int d = x - y - static_cast<int>(bw);
-            bw = d < 0;
-            want_diff |= static_cast<uint64_t>(d + (bw ? 10 : 0)) << (8 * j);
+    for (int n = 0; n < 200000; ++n) {
+        const int la = 1 + static_cast<int>(rng() % 64), lb = 1 + static_cast<int>(rng() % 64);
+        DecimalEntry a = random_entry(rng, static_cast<int>(rng() % (65 - la)), la);
+        DecimalEntry b = random_entry(rng, static_cast<int>(rng() % (65 - lb)), lb);
+        const bool subtract = rng() % 2;
+        // The expected magnitude and sign, digit by digit.
+        const int sb = subtract ? -b.sign : b.sign;
+        int digits[kDecDigits] = {}, sign = a.sign;
+        bool overflow = false;
+        if (a.sign == sb || a.sign == 0 || sb == 0) {
+            int carry = 0;
+            for (int i = 0; i < kDecDigits; ++i) {
+                int t = a.digits[i] + b.digits[i] + carry;
+                carry = t >= 10;
+                digits[i] = t - 10 * carry;
+            }
+            overflow = carry != 0;
+            if (a.sign == 0) sign = sb;
+        } else {
+            int order = 0;
+            for (int i = kDecDigits - 1; i >= 0 && order == 0; --i)
+                order = (a.digits[i] > b.digits[i]) - (a.digits[i] < b.digits[i]);
+            const DecimalEntry& big = order >= 0 ? a : b;
+            const DecimalEntry& small = order >= 0 ? b : a;
+            int borrow = 0;
+            for (int i = 0; i < kDecDigits; ++i) {
+                int t = big.digits[i] - small.digits[i] - borrow;
+                borrow = t < 0;
+                digits[i] = t + 10 * borrow;
+            }
+            sign = order > 0 ? a.sign : order < 0 ? sb : 0;
         }
-        ASSERT_EQ(sum, want_sum) << std::hex << a << " + " << b << " + " << carry_in;
-        ASSERT_EQ(carry, c) << std::hex << a << " + " << b;
-        ASSERT_EQ(diff, want_diff) << std::hex << a << " - " << b << " - " << carry_in;
-        ASSERT_EQ(borrow, bw) << std::hex << a << " - " << b;
+        const std::string operation = text_of(a) + (subtract ? " - " : " + ") + text_of(b);
+        DecimalEntry r = a;
+        dec_add(r, b, subtract);
+        if (overflow) {
+            ASSERT_EQ(text_of(r), "OVF") << operation;
+            continue;
+        }
+        bool any = false;
+        for (int i = 0; i < kDecDigits; ++i) {
+            ASSERT_EQ(r.digits[i], digits[i]) << operation << ": digit " << i;
+            any |= digits[i] != 0;
+        }
+        ASSERT_EQ(r.sign, any ? sign : 0) << operation;
+        ASSERT_EQ(invariant_fault(r), "") << operation;
+    }
+}
+
+// Products of operands placed anywhere, half of them so that both lie within 32 digits
+// of each other's complement (the exact product of words), against schoolbook
+// multiplication digit by digit with the runtime's rounding and limits.
+TEST(DecimalMultiply, ProductsMatchDigitByDigit) {
+    std::mt19937_64 rng(20261212);
+    for (int n = 0; n < 200000; ++n) {
+        DecimalEntry a, b;
+        if (n % 2) {
+            const int sa = static_cast<int>(rng() % 5), la = 1 + static_cast<int>(rng() % 32);
+            const int lb = 1 + static_cast<int>(rng() % 32);
+            a = random_entry(rng, 8 * sa + static_cast<int>(rng() % (33 - la)), la);
+            b = random_entry(rng, 8 * (4 - sa) + static_cast<int>(rng() % (33 - lb)), lb);
+        } else {
+            const int la = 1 + static_cast<int>(rng() % 40), lb = 1 + static_cast<int>(rng() % 40);
+            a = random_entry(rng, static_cast<int>(rng() % (65 - la)), la);
+            b = random_entry(rng, static_cast<int>(rng() % (65 - lb)), lb);
+        }
+        // Product digit k (k = i + j) weighs 10^(k - 64): result index k - 32.
+        int product[2 * kDecDigits + 1] = {};
+        for (int i = 0; i < kDecDigits; ++i)
+            for (int j = 0; j < kDecDigits; ++j) product[i + j] += a.digits[i] * b.digits[j];
+        for (int k = 0; k < 2 * kDecDigits; ++k) {
+            product[k + 1] += product[k] / 10;
+            product[k] %= 10;
+        }
+        int top = 2 * kDecDigits;
+        while (top >= 0 && product[top] == 0) --top;
+        std::string expected;
+        if (top < kDecUnits) {
+            expected = "0";
+        } else {
+            if (product[kDecUnits - 1] >= 5)
+                for (int k = kDecUnits; ++product[k] == 10; ++k) product[k] = 0;
+            bool overflow = false;
+            for (int k = kDecUnits + kDecDigits; k <= 2 * kDecDigits; ++k) overflow |= product[k] != 0;
+            if (overflow) {
+                expected = "OVF";
+            } else {
+                DecimalEntry raw{};
+                for (int i = 0; i < kDecDigits; ++i) raw.digits[i] = static_cast<uint8_t>(product[i + kDecUnits]);
+                raw.sign = static_cast<int8_t>(a.sign * b.sign);
+                raw.low = 0;
+                raw.high = 63;
+                DecimalEntry e;
+                dec_import(e, raw);
+                expected = text_of(e);
+            }
+        }
+        DecimalEntry r = a;
+        dec_mul(r, b);
+        ASSERT_EQ(text_of(r), expected) << text_of(a) << " * " << text_of(b);
+        ASSERT_EQ(invariant_fault(r), "") << text_of(a) << " * " << text_of(b);
     }
 }
 
@@ -85,42 +178,6 @@ TEST(DecimalWords, LimbConversionsRoundTrip) {
         ASSERT_EQ(hi, u);
     }
 }
-
-#if T60_DEC_WIDE
-// The 64-bit build's 16- and 32-digit conversions, on entries whose words sit at even
-// and odd positions (an odd pair is read as two words).
-TEST(DecimalWords, WideConversionsRoundTrip) {
-    const uint64_t edges[] = {0, 1, 9999999999999999ull, 9999999900000000ull, 99999999ull, 100000000ull};
-    std::mt19937_64 rng(11);
-    for (int i = 0; i < 20000; ++i) {
-        uint64_t c = i < 6 ? edges[i] : rng() % 10000000000000000ull;
-        uint64_t other = i < 6 ? edges[5 - i] : rng() % 10000000000000000ull;
-        __m128i d, d_other;
-        decw::digits_of_chunks(c, other, d, d_other);
-        DecimalEntry e{};
-        int w = i % 7;   // words w, w+1
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(e.digits + 8 * w), d);
-        uint64_t rest = c;
-        for (int j = 0; j < 16; ++j, rest /= 10)
-            ASSERT_EQ(e.digits[8 * w + j], rest % 10) << "value " << c << " digit " << j;
-        uint8_t other_digits[16];
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(other_digits), d_other);
-        for (int j = 0; j < 16; ++j, other /= 10) ASSERT_EQ(other_digits[j], other % 10) << "second chunk, digit " << j;
-        ASSERT_EQ(decw::to_value16(decw::load(e, w), decw::load(e, w + 1)), c) << c;
-        if (w <= 4) {
-            uint64_t lo, hi;
-            decw::to_values32(e, w, lo, hi);
-            ASSERT_EQ(lo, c) << "words " << w;
-            ASSERT_EQ(hi, 0u) << "words " << w;
-            if (w >= 2) {
-                decw::to_values32(e, w - 2, lo, hi);
-                ASSERT_EQ(lo, 0u) << "words " << w - 2;
-                ASSERT_EQ(hi, c) << "words " << w - 2;
-            }
-        }
-    }
-}
-#endif
 
 // --- the listed edge cases of the runtime's decimal rules
 
@@ -310,87 +367,29 @@ TEST(DecimalArith, LimitsAndShortcuts) {
         {"5", 'r', "10000000000000000000000000000000", "0"},
         {"99999999999999999999999999999999", 'r', "10000000000000000000000000000000", "OVF"},
     };
-    dectest::for_each_multiply_form([&] {
-        for (size_t i = 0; i < std::size(cases); ++i) {
-            const ArithCase& c = cases[i];
-            DecimalEntry a = dec(c.a), b = dec(c.b);
-            switch (c.op) {
-            case '+': dec_add(a, b); break;
-            case '-': dec_add(a, b, true); break;
-            case '*': dec_mul(a, b); break;
-            case '/': dec_div(a, b); break;
-            case 'r': dec_round_unit(a, b); break;
-            }
-            EXPECT_EQ(text_of(a), c.expected) << "row " << i << ": " << c.a << " " << c.op << " " << c.b;
-            EXPECT_EQ(invariant_fault(a), "") << "row " << i;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const ArithCase& c = cases[i];
+        DecimalEntry a = dec(c.a), b = dec(c.b);
+        switch (c.op) {
+        case '+': dec_add(a, b); break;
+        case '-': dec_add(a, b, true); break;
+        case '*': dec_mul(a, b); break;
+        case '/': dec_div(a, b); break;
+        case 'r': dec_round_unit(a, b); break;
         }
-    });
-}
-
-// Entries of random digits (mostly uniform, some runs of 9s and 0s, so that column
-// sums land on and next to multiples of 10^8 and carries ripple) placed anywhere, and
-// placed so that the product of words applies: the forms of the multiplication must
-// leave the same 68 bytes, and those must be a clean entry.
-TEST(DecimalArith, MultiplicationFormsAgree) {
-    if (!dec_use_avx2(true)) {
-        GTEST_SKIP() << "this build or processor has one form only";
+        EXPECT_EQ(text_of(a), c.expected) << "row " << i << ": " << c.a << " " << c.op << " " << c.b;
+        EXPECT_EQ(invariant_fault(a), "") << "row " << i;
     }
-    std::mt19937_64 rng(20261212);
-    auto random_entry = [&](int lowest, int count) {
-        DecimalEntry raw{};
-        const int style = static_cast<int>(rng() % 4);   // uniform, nines, zeros and nines, ones
-        for (int i = lowest; i < lowest + count && i < kDecDigits; ++i) {
-            uint64_t r = rng() % 10;
-            raw.digits[i] = static_cast<uint8_t>(style == 0 ? r : style == 1 ? (r < 8 ? 9 : r)
-                                                 : style == 2 ? (r < 5 ? 0 : 9) : (r < 7 ? 0 : 1));
-        }
-        raw.sign = static_cast<int8_t>(rng() % 2 ? 1 : -1);
-        raw.low = static_cast<uint8_t>(lowest < kDecUnits ? lowest : kDecUnits);
-        raw.high = static_cast<uint8_t>(lowest + count - 1 > kDecUnits ? lowest + count - 1 : kDecUnits);
-        DecimalEntry e;
-        dec_import(e, raw);
-        return e;
-    };
-    int differences = 0;
-    for (int n = 0; n < 400000; ++n) {
-        DecimalEntry a, b;
-        if (n % 2) {
-            // in words sa .. sa+3 and 4-sa .. 7-sa
-            const int sa = static_cast<int>(rng() % 5), la = 1 + static_cast<int>(rng() % 32);
-            const int lb = 1 + static_cast<int>(rng() % 32);
-            a = random_entry(8 * sa + static_cast<int>(rng() % (33 - la)), la);
-            b = random_entry(8 * (4 - sa) + static_cast<int>(rng() % (33 - lb)), lb);
-        } else {
-            const int la = 1 + static_cast<int>(rng() % 40), lb = 1 + static_cast<int>(rng() % 40);
-            a = random_entry(static_cast<int>(rng() % (65 - la)), la);
-            b = random_entry(static_cast<int>(rng() % (65 - lb)), lb);
-        }
-        DecimalEntry portable = a, avx2 = a;
-        dec_use_avx2(false);
-        dec_mul(portable, b);
-        dec_use_avx2(true);
-        dec_mul(avx2, b);
-        if (std::memcmp(&portable, &avx2, sizeof portable) != 0 && ++differences <= 10) {
-            ADD_FAILURE() << text_of(a) << " * " << text_of(b) << ": portable " << text_of(portable) << ", AVX2 "
-                          << text_of(avx2);
-        }
-        if (n % 1000 == 0) {
-            EXPECT_EQ(invariant_fault(avx2), "") << text_of(a) << " * " << text_of(b);
-        }
-    }
-    EXPECT_EQ(differences, 0);
 }
 
 TEST(DecimalArith, OperandsMayBeTheSameEntry) {
-    dectest::for_each_multiply_form([] {
-        DecimalEntry a = dec("-1.5");
-        dec_mul(a, a);
-        EXPECT_EQ(text_of(a), "2.25");
-        a = dec("1234567890123456.7890123456789012");
-        dec_mul(a, a);
-        EXPECT_EQ(text_of(a), "1524157875323883675049535156256.58284168648681628113153483936144");
-    });
-    DecimalEntry a = dec("12.5");
+    DecimalEntry a = dec("-1.5");
+    dec_mul(a, a);
+    EXPECT_EQ(text_of(a), "2.25");
+    a = dec("1234567890123456.7890123456789012");
+    dec_mul(a, a);
+    EXPECT_EQ(text_of(a), "1524157875323883675049535156256.58284168648681628113153483936144");
+    a = dec("12.5");
     dec_add(a, a);
     EXPECT_EQ(text_of(a), "25");
     dec_add(a, a, true);

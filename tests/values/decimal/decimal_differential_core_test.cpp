@@ -34,14 +34,12 @@ TEST(DecimalDifferential, MatchesPythonDecimalOnRandomOperations) {
     int status = pclose(pipe);
     EXPECT_EQ(status, 0) << "the reference script failed: " << command;
     const int cases = static_cast<int>(lines.size());
-    dectest::for_each_multiply_form([&] {
-        int failures = 0;
-        for (const std::string& case_line : lines) {
-            std::string report = dectest::run_case(case_line);
-            if (!report.empty() && ++failures <= 20) ADD_FAILURE() << report;
-        }
-        EXPECT_EQ(failures, 0) << failures << " of " << cases << " cases differ";
-    });
+    int failures = 0;
+    for (const std::string& case_line : lines) {
+        std::string report = dectest::run_case(case_line);
+        if (!report.empty() && ++failures <= 20) ADD_FAILURE() << report;
+    }
+    EXPECT_EQ(failures, 0) << failures << " of " << cases << " cases differ";
     EXPECT_GE(cases, 100000) << "the reference script gave too few cases";
 }
 

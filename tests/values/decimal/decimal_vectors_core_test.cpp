@@ -1,9 +1,9 @@
 // decimal_vectors_core_test.cpp - stored conformance vectors, in both builds.
 //
 // tests/values/decimal/vectors.txt holds cases made by reference.py (expected results
-// from Python's decimal module under the runtime's rules). The Windows build computes
-// with other code than the native one (32-bit divides, no SSE2), so the same cases run
-// there as well.
+// from Python's decimal module under the runtime's rules). The Windows build runs the
+// same algorithms with 32-bit registers and the 32-bit divide instruction, so the same
+// cases run there as well.
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <string>

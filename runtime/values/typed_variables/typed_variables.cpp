@@ -118,8 +118,8 @@ bool holds_text(Ufo& u) {
     return is_text_type(base) || (base == kTypePicture && is_text_type(u.Type()));
 }
 
-bool holds_decimal(Ufo& u) {
-    int base = u.BaseType();
+// A decimal kind, given the object's base type code.
+bool holds_decimal(Ufo& u, int base) {
     return is_decimal_type(base) || (base == kTypePicture && u.Type() == kTypeDecimal);
 }
 
@@ -174,7 +174,7 @@ int Ufo::Distincts(const Ufo& other) {
         int32_t x = static_cast<int32_t>(Long()), y = static_cast<int32_t>(b.Long());
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    if (holds_decimal(*this) || holds_decimal(b)) {
+    if (holds_decimal(*this, ta) || holds_decimal(b, tb)) {
         DPush();
         b.DPush();
         DecimalOperands op = pop_two_decimals(decimals());

@@ -60,7 +60,8 @@ int type_size(int type) {
     case kTypeByte: return 1;
     case kTypeShort: case kTypeUshort: return 2;
     case kTypeDate: case kTypeTime: case kTypeLong: case kTypeUlong: case kTypeSreal:
-    case kTypeBfloat4: case kTypeBstring: case kTypeAstring: return 4;
+    case kTypeBfloat4: return 4;
+    case kTypeBstring: case kTypeAstring: return static_cast<int>(sizeof(void*));   // a BSTR, an atom
     case kTypeReal: case kTypeBfloat8: return 8;
     case kTypeVariant: return 16;
     case kTypeRef: case kTypeRef2: return static_cast<int>(sizeof(TextReference));
@@ -375,7 +376,7 @@ private:
 
 class AStringUfo final : public VarUfo {
 public:
-    AStringUfo(void* address, int flags) : VarUfo(address, 4, flags) {}
+    AStringUfo(void* address, int flags) : VarUfo(address, sizeof(AString), flags) {}
     int Type() override { return kTypeAstring; }
     void Push() override { push_atom(values(), atom()); }
     void Pop() override { atom() = pop_atom(values()); }

@@ -14,7 +14,7 @@ namespace {
 
 class BStringUfo final : public VarUfo {
 public:
-    BStringUfo(void* address, int flags) : VarUfo(address, 4, flags) {}
+    BStringUfo(void* address, int flags) : VarUfo(address, sizeof(BSTR), flags) {}
     int Type() override { return kTypeBstring; }
     void Push() override {
         StackEntry& entry = push_slot(thread_stack());

@@ -129,6 +129,22 @@ TEST_F(Typed, StoresAndConversionsOfEveryKind) {
     }
 }
 
+// An ASTRING variable holds an atom's address: as wide as a pointer where the runtime
+// is built, not four bytes everywhere.
+TEST_F(Typed, AtomVariablesHoldAPointer) {
+    EXPECT_EQ(static_cast<int>(sizeof(AString)), type_size(kTypeAstring));
+    auto* memory = static_cast<AString*>(std::calloc(1, sizeof(AString)));   // exactly its size
+    Owned a(make_ufo(kTypeAstring, memory, 0, 0, 0));
+    EXPECT_EQ(sizeof(AString), a->Size());
+    push("word  ");
+    a->Pop();
+    EXPECT_EQ(intern_text("word", 4), *memory);
+    EXPECT_EQ("word", text_of(a));
+    a->Clear(0);
+    EXPECT_EQ(nullptr, *memory);
+    std::free(memory);
+}
+
 // A long wider than the language's LONG (natively 64 bits) keeps its low 32 bits, and a
 // floating value beyond the LONG range converts as the processor does.
 TEST_F(Typed, IntegersAreThirtyTwoBits) {

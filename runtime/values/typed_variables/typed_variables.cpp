@@ -498,8 +498,10 @@ void store_bfloat(void* memory, int size, double value) {
     int bits = size * 8 - 9;
     std::memset(b, 0, static_cast<size_t>(size));
     if (value == 0.0 || std::isnan(value)) return;
-    int exponent;
-    double fraction = std::frexp(std::fabs(value), &exponent);   // [0.5, 1)
+    // An infinity has no exponent of its own (frexp leaves it unspecified): it is the
+    // largest value.
+    int exponent = 256;
+    double fraction = std::isinf(value) ? 0.5 : std::frexp(std::fabs(value), &exponent);   // [0.5, 1)
     auto mantissa = static_cast<uint64_t>(std::llround(std::ldexp(fraction * 2.0 - 1.0, bits)));
     if (mantissa >> bits) {   // rounded up to the next power of two
         mantissa = 0;

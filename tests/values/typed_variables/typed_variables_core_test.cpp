@@ -145,6 +145,29 @@ TEST_F(Typed, AtomVariablesHoldAPointer) {
     std::free(memory);
 }
 
+// The older floating layouts saturate: a value beyond their range, infinity included,
+// is stored as their largest value of the same sign.
+TEST_F(Typed, OlderFloatingLayoutsSaturate) {
+    for (int type : {kTypeBfloat4, kTypeBfloat8}) {
+        std::vector<char> memory(static_cast<size_t>(type_size(type)));
+        Owned f(make_ufo(type, memory.data(), 0, 0, 0));
+        f->Clear(1);
+        const double largest = f->Real();
+        EXPECT_GT(largest, 1e38) << type;
+        for (const char* text : {"1e999", "1e300"}) {
+            push(text);
+            f->Pop();
+            EXPECT_EQ(largest, f->Real()) << type << " " << text;
+            push(std::string("-") + text);
+            f->Pop();
+            EXPECT_EQ(-largest, f->Real()) << type << " -" << text;
+        }
+        push("1.5");
+        f->Pop();
+        EXPECT_EQ(1.5, f->Real()) << type;
+    }
+}
+
 // A long wider than the language's LONG (natively 64 bits) keeps its low 32 bits, and a
 // floating value beyond the LONG range converts as the processor does.
 TEST_F(Typed, IntegersAreThirtyTwoBits) {

@@ -678,6 +678,25 @@ T60_API void T60_CALL WslUtil$FreeResourcePtr(void* data);                 /* no
 T60_API int T60_CALL Tsl$EndEventLoop(int result);
 T60_API void T60_CALL Tsl$EndEventLoops(int keep);
 
+/* ===== Message box, cursor, keyboard and clipboard ===== */
+/* CLIPBOARD(format), stack: pushes one value. Format 0 is text (CF_TEXT): the text up to
+ * its NUL; 2 (bitmap) and 9 (palette): the handle as a LONG; others: the whole data block
+ * as a string. A format not held, or a clipboard that cannot be opened: "". */
+T60_API void T60_CALL Tsl$CLIPBOARD(int format);
+/* SETCLIPBOARD, stack: the value (-1), always popped. Empties the clipboard and puts the
+ * value with its trailing blanks clipped there as text; a blank value leaves it empty.
+ * A clipboard that cannot be opened keeps what it held. No error code either way. */
+T60_API void T60_CALL Tsl$SETCLIPBOARD(void);
+/* SETCURSOR(reset), stack: the cursor string (-1), always popped. reset 0: the runtime
+ * cursor becomes the one the string names (empty: none; FF 01 n: stock cursor n - 1, the
+ * hourglass is FF 01 03 7F; FF 02 n: the library's cursor n - 1; "~name": a resource of
+ * the current resource module; else a cursor file), the arrow when it cannot be loaded.
+ * reset non-zero: the runtime cursor is freed, and cleared when it is the current one. */
+T60_API void T60_CALL Tsl$SETCURSOR(int reset);
+/* BEEP(sound, second): silent when either is 0; sound 150 the simple beep, else the
+ * system sound of that MessageBeep type (16 stop, 48 exclamation ...). */
+T60_API void T60_CALL Tsl$BEEP(int sound, int second);
+
 /* ===== Expression evaluator and BIND ===== */
 /* Each thread has its own evaluator and bind scopes. Errors: 1010 an expression that
  * does not parse (the message ends "at pos n", n the 0-based offset of the token where

@@ -128,6 +128,14 @@ HMODULE current_resource_module() {
     return g_resource_module ? g_resource_module : application_module();
 }
 
+std::string resource_name(const char* name) {
+    std::string looked_up = name[0] == '~' ? name + 1 : name;
+    for (char& c : looked_up)
+        if (c == '.') c = '_';
+    if (!looked_up.empty()) CharUpperBuffA(looked_up.data(), static_cast<DWORD>(looked_up.size()));
+    return looked_up;
+}
+
 }  // namespace t60
 
 using namespace t60;
@@ -140,18 +148,16 @@ void* T60_CALL Wsl$GetAppInstance() {
                                       : static_cast<void*>(GetModuleHandleA(nullptr));
 }
 
-// A name given as a number (below 0x10000) is passed on as it is; a text loses a
-// leading "~", and has "." made "_" and every other character upper-cased.
+
+// A name given as a number (below 0x10000) is passed on as it is; a text is looked up
+// by its resource_name.
 void* T60_CALL WslUtil$LoadNamedResource(const char* name, const char* type, uint32_t* size) {
     if (size) *size = 0;
     if (!name) return nullptr;
     std::string looked_up;
     const char* key = name;
     if (!IS_INTRESOURCE(name)) {
-        looked_up = name[0] == '~' ? name + 1 : name;
-        for (char& c : looked_up)
-            if (c == '.') c = '_';
-        if (!looked_up.empty()) CharUpperBuffA(looked_up.data(), static_cast<DWORD>(looked_up.size()));
+        looked_up = resource_name(name);
         key = looked_up.c_str();
     }
     const HMODULE module = current_resource_module();

@@ -2,6 +2,7 @@
 // the dump base it is read from, and the current resource module.
 #pragma once
 #include <windows.h>
+#include <string>
 #include <string_view>
 #include "window/resources/resource_image.h"
 
@@ -35,5 +36,9 @@ ImageStatus window_structure_at(uint32_t record, WindowStructure* found);
 
 // The module in which the last structure was found (the application's before any).
 HMODULE current_resource_module();
+
+// The resource name of a name in a window record or a program's text: a leading "~"
+// dropped, "." made "_", every other character upper-cased ("~kite.ico" is KITE_ICO).
+std::string resource_name(const char* name);
 
 }  // namespace t60

@@ -679,6 +679,21 @@ T60_API int T60_CALL Tsl$EndEventLoop(int result);
 T60_API void T60_CALL Tsl$EndEventLoops(int keep);
 
 /* ===== Message box, cursor, keyboard and clipboard ===== */
+/* MESSAGE(text, caption, icon, buttons, default, style), stack: text (top), caption, icon,
+ * buttons (-4), trailing blanks clipped; the three flags are not read. "|" in the text
+ * breaks the line. buttons: "" an OK button (value 1); a number alone the numeric set
+ * (0 OK, 1 OK Cancel, 2 Abort Retry Ignore, 3 Yes No Cancel, 4 Yes No, 5 Retry Cancel,
+ * valued as the system's IDOK ... IDNO); else captions separated by "|", valued 1, 2 ...
+ * icon: an icon string (the forms of SETCURSOR), "" none. The button whose value is
+ * default_value is the default (else the first). style: 2 system-modal, 4 the buttons
+ * stacked at the right. The runtime lock is released while the box is up; the focus and
+ * the error state are as before. The value of the button pressed, 0 for none. */
+T60_API int T60_CALL Tsl$MessageBox(int flag1, int flag2, int flag3, int default_value, int style);
+/* The same box for the runtime's own messages: icon a stock icon number (32513 the hand,
+ * 32514 the question mark, 32515 the exclamation mark, 32516 the information sign, 0
+ * none), buttons a numeric set, default_value and style as above. */
+T60_API int T60_CALL Wsl$MsgBox(const char* text, const char* caption, int icon, int buttons,
+                                int default_value, int style);
 /* CLIPBOARD(format), stack: pushes one value. Format 0 is text (CF_TEXT): the text up to
  * its NUL; 2 (bitmap) and 9 (palette): the handle as a LONG; others: the whole data block
  * as a string. A format not held, or a clipboard that cannot be opened: "". */

@@ -76,7 +76,7 @@ void assertion_failed(int line, const char* file, const char* message, bool with
         std::snprintf(text, sizeof text, "Assertion failed  on line: %d in file %s. Shall I GPF?", line, name);
     ErrorImage saved;
     save_error_state(&saved);
-    int answer = MessageBoxA(nullptr, text, "Assertion Failed", MB_YESNO | MB_DEFBUTTON2 | MB_ICONEXCLAMATION);
+    int answer = runtime_message_box(text, "Assertion Failed", MB_YESNO | MB_DEFBUTTON2 | MB_ICONEXCLAMATION);
     restore_error_state(&saved);
     if (answer == IDYES && IsDebuggerPresent()) DebugBreak();
 }
@@ -119,7 +119,7 @@ void T60_CALL Tsl$rterr(int code, const char* text) {
     } else {
         char boxed[1100];
         std::snprintf(boxed, sizeof boxed, "%s\nDo you want to GPF?", report);
-        int answer = MessageBoxA(nullptr, boxed, "Runtime error",
+        int answer = runtime_message_box(boxed, "Runtime error",
                                  MB_YESNO | MB_ICONSTOP | MB_DEFBUTTON2);
         // Yes hands the process to a debugger when one is there to take it.
         if (answer == IDYES && IsDebuggerPresent()) DebugBreak();

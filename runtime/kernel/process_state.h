@@ -44,6 +44,13 @@ struct EnvironmentHooks {
 };
 extern EnvironmentHooks g_environment_hooks;
 
+// The window system's message box, which the window layer installs when the library
+// loads; it takes and returns what MessageBoxA does, with no owner given. Null (a process
+// without the window layer): the system's own box.
+extern int (*g_message_box)(const char* text, const char* caption, unsigned style);
+// Shows the kernel's messages (runtime errors, HALT, STOP, assertions) through it.
+int runtime_message_box(const char* text, const char* caption, unsigned style);
+
 // Commits the thread's open transactions at its end (the file drivers install it).
 extern void (*g_commit_transaction)();
 

@@ -12,7 +12,7 @@ using namespace t60;
 static int show_message(const char* text, const char* caption, UINT style) {
     ErrorImage saved;
     save_error_state(&saved);
-    int answer = MessageBoxA(nullptr, text, caption, style);
+    int answer = runtime_message_box(text, caption, style);
     restore_error_state(&saved);
     return answer;
 }

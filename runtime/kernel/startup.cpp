@@ -17,6 +17,11 @@ namespace t60 {
 
 ProcessState g_process;
 EnvironmentHooks g_environment_hooks;
+int (*g_message_box)(const char* text, const char* caption, unsigned style);
+
+int runtime_message_box(const char* text, const char* caption, unsigned style) {
+    return g_message_box ? g_message_box(text, caption, style) : MessageBoxA(nullptr, text, caption, style);
+}
 
 namespace {
 

@@ -548,6 +548,17 @@ T60_API int T60_CALL Tsl$WHERE(void* group, const GroupDescriptor* descriptor, c
 T60_API int T60_CALL Tsl$ISGROUP(void* group, const GroupDescriptor* descriptor, int index);
 T60_API int T60_CALL Tsl$HOWMANY(void* group, const GroupDescriptor* descriptor, int index);
 T60_API TslUfo* T60_CALL Tsl$GETGROUP(void* group, const GroupDescriptor* descriptor, int index);
+/* The older (non-IEEE) floating layouts: BFLOAT8 (Tsl$bstorefloat, Tsl$bloadfloat) and
+ * BFLOAT4 (the 4 forms), little-endian. The last byte is the exponent biased by 129 (0:
+ * the value 0), the top bit of the byte before it the sign, the other 55 or 23 bits the
+ * mantissa without its leading 1. Stores round to nearest, ties to even; NaN and
+ * magnitudes below 2^-128 store 0, magnitudes beyond the largest (about 1.7e38, and the
+ * infinities) the largest of their sign. BFLOAT8 loads round to the nearest double. A
+ * null address stores nothing and loads 0. */
+T60_API void T60_CALL Tsl$bstorefloat(void* destination, double value);
+T60_API double T60_CALL Tsl$bloadfloat(const void* source);
+T60_API void T60_CALL Tsl$bstorefloat4(void* destination, double value);
+T60_API double T60_CALL Tsl$bloadfloat4(const void* source);
 
 /* ===== INI files ===== */
 /* String arguments are clipped. Section and entry have no length limit; the default and

@@ -16,6 +16,7 @@
 #include "values/strings/char_class.h"
 #include "values/strings/string_entries.h"
 #include "values/strings/strings.h"
+#include "values/typed_variables/bfloat.h"
 
 namespace t60 {
 
@@ -477,46 +478,6 @@ private:
 };
 
 // --- floating kinds
-
-// The older (non-IEEE) floating layouts of 4 and 8 bytes: the exponent byte last with
-// bias 129 (0 = zero), the sign in the top bit of the byte before it, then the mantissa
-// without its leading 1 (23 or 55 bits), least significant byte first.
-double load_bfloat(const void* memory, int size) {
-    const auto* b = static_cast<const uint8_t*>(memory);
-    int bits = size * 8 - 9;
-    if (b[size - 1] == 0) return 0.0;
-    uint64_t mantissa = 0;
-    for (int i = size - 2; i >= 0; --i) mantissa = mantissa << 8 | b[i];
-    bool negative = (mantissa >> bits) & 1;
-    mantissa &= (uint64_t{1} << bits) - 1;
-    double value = std::ldexp(1.0 + std::ldexp(static_cast<double>(mantissa), -bits), b[size - 1] - 129);
-    return negative ? -value : value;
-}
-
-void store_bfloat(void* memory, int size, double value) {
-    auto* b = static_cast<uint8_t*>(memory);
-    int bits = size * 8 - 9;
-    std::memset(b, 0, static_cast<size_t>(size));
-    if (value == 0.0 || std::isnan(value)) return;
-    // An infinity has no exponent of its own (frexp leaves it unspecified): it is the
-    // largest value.
-    int exponent = 256;
-    double fraction = std::isinf(value) ? 0.5 : std::frexp(std::fabs(value), &exponent);   // [0.5, 1)
-    auto mantissa = static_cast<uint64_t>(std::llround(std::ldexp(fraction * 2.0 - 1.0, bits)));
-    if (mantissa >> bits) {   // rounded up to the next power of two
-        mantissa = 0;
-        ++exponent;
-    }
-    int biased = exponent - 1 + 129;
-    if (biased <= 0) return;   // too small: zero
-    if (biased > 255) {        // too large: the largest value
-        biased = 255;
-        mantissa = (uint64_t{1} << bits) - 1;
-    }
-    if (value < 0) mantissa |= uint64_t{1} << bits;
-    for (int i = 0; i < size - 1; ++i) b[i] = static_cast<uint8_t>(mantissa >> (8 * i));
-    b[size - 1] = static_cast<uint8_t>(biased);
-}
 
 class FloatingUfo final : public VarUfo {
 public:

@@ -1,7 +1,7 @@
 // strings_core_bench.cpp - the string engines beside their C library anchors:
 // comparison of equal texts (default collation) against memcmp, INSTRING of a 10-byte
-// substring in 1 MB against std::boyer_moore_horspool_searcher, and the STRING store
-// against memcpy.
+// substring in 1 MB against std::boyer_moore_horspool_searcher, the STRING store
+// against memcpy, and the environment file's parse against a bare split into lines.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 
 #include "text_anchors.h"
 #include "values/strings/collation.h"
+#include "values/strings/environment_file.h"
 #include "values/strings/strings.h"
 
 namespace {
@@ -85,6 +86,68 @@ void BM_StoreString(benchmark::State& state) {
 
 BENCHMARK(BM_StoreString)->Arg(20)->Arg(200);
 BENCHMARK(BM_Memcpy)->Arg(20)->Arg(200);
+
+// An environment file of n message keys ("TSLMSG<k>=..."), every tenth line a key given
+// again. The parse against the least any parse does: the same lines split and trimmed,
+// nothing kept. "per_line" flat over n (and the ratio of the two) is linear work; the
+// parse was quadratic (20,000 keys took seconds).
+std::string environment_text(int64_t n) {
+    std::string text;
+    for (int64_t k = 1; k <= n; ++k) {
+        int64_t key = k % 10 == 0 ? k / 2 : k;
+        text += "TSLMSG" + std::to_string(key) + " = Message text number " + std::to_string(k) + "\r\n";
+    }
+    return text;
+}
+
+void per_line(benchmark::State& state) {
+    state.counters["per_line"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_ParseEnvironment(benchmark::State& state) {
+    const std::string text = environment_text(state.range(0));
+    for (auto _ : state) {
+        auto entries = t60::parse_environment_text(text);
+        benchmark::DoNotOptimize(entries.data());
+    }
+    per_line(state);
+}
+
+void BM_SplitLinesAnchor(benchmark::State& state) {
+    const std::string text = environment_text(state.range(0));
+    for (auto _ : state) {
+        std::string_view rest(text);
+        std::size_t kept = 0;
+        while (!rest.empty()) {
+            std::size_t end = rest.find('\n');
+            std::string_view line = rest.substr(0, end);
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+            kept += line.find('=') != std::string_view::npos;
+        }
+        benchmark::DoNotOptimize(kept);
+    }
+    per_line(state);
+}
+
+BENCHMARK(BM_ParseEnvironment)->Arg(2000)->Arg(20000)->Arg(200000)->Complexity();
+BENCHMARK(BM_SplitLinesAnchor)->Arg(2000)->Arg(20000)->Arg(200000)->Complexity();
+
+// One message key looked up among n settings: the same cost for any n.
+void BM_EnvironmentLookup(benchmark::State& state) {
+    static t60::TableLock& lock = t60::new_table_lock();
+    t60::EnvironmentSettings settings(lock);
+    for (int64_t k = 1; k <= state.range(0); ++k) settings.set("TSLMSG" + std::to_string(k), "text");
+    for (auto _ : state) {
+        const char* value = settings.find("tslmsg1");
+        benchmark::DoNotOptimize(value);
+    }
+}
+
+BENCHMARK(BM_EnvironmentLookup)->Arg(20)->Arg(20000);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 namespace t60 {
 
@@ -19,17 +20,26 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-bool same_key(const char* stored, std::string_view key) {
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        if (stored[i] == 0 || stored[i] != upper_ascii(key[i])) return false;
-    }
-    return stored[key.size()] == 0;
+}  // namespace
+
+std::size_t EnvironmentSettings::KeyHash::operator()(std::string_view key) const {
+    std::size_t hash = 2166136261u;
+    for (char c : key) hash = (hash ^ static_cast<unsigned char>(upper_ascii(c))) * 16777619u;
+    return hash;
 }
 
-}  // namespace
+bool EnvironmentSettings::KeyEqual::operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upper_ascii(a[i]) != upper_ascii(b[i])) return false;
+    return true;
+}
 
 std::vector<std::pair<std::string, std::string>> parse_environment_text(std::string_view text) {
     std::vector<std::pair<std::string, std::string>> entries;
+    // Where each key stands in entries, so that a repeated key is found at once: a
+    // file of many message keys is read in time linear in its size.
+    std::unordered_map<std::string, std::size_t> positions;
     while (!text.empty()) {
         std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -42,14 +52,9 @@ std::vector<std::pair<std::string, std::string>> parse_environment_text(std::str
         for (char& c : key) c = upper_ascii(c);
         if (key.size() < 3 || key.compare(0, 3, "TSL") != 0) continue;
         std::string value(trimmed(line.substr(eq + 1)));
-        bool replaced = false;
-        for (auto& entry : entries) {
-            if (entry.first == key) {
-                entry.second = value;
-                replaced = true;
-            }
-        }
-        if (!replaced) entries.emplace_back(std::move(key), std::move(value));
+        auto [at, added] = positions.try_emplace(key, entries.size());
+        if (added) entries.emplace_back(std::move(key), std::move(value));
+        else entries[at->second].second = std::move(value);
     }
     return entries;
 }
@@ -96,14 +101,18 @@ void EnvironmentSettings::set(std::string_view key, std::string_view value) {
     TableLockGuard guard(lock_);
     node->next = head_;
     head_ = node;
+    try {
+        index_[std::string_view(k, key.size())] = v;
+    } catch (const std::bad_alloc&) {
+        // Without memory for the index the setting is dropped, as when its node could
+        // not be made; the node stays in the list and is freed with the others.
+    }
 }
 
 const char* EnvironmentSettings::find(std::string_view key) const {
     TableLockGuard guard(lock_);
-    for (const Node* node = head_; node; node = node->next) {
-        if (same_key(node->key, key)) return node->value;
-    }
-    return nullptr;
+    auto found = index_.find(key);
+    return found == index_.end() ? nullptr : found->second;
 }
 
 EnvironmentSettings& process_environment() {

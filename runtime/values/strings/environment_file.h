@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,8 @@ std::string environment_path_for(std::string_view executable_path);
 
 // A set of environment values. Values are never freed or changed in place, so a value
 // handed out stays valid: setting a key again adds a new value that hides the old.
+// Every value lives in a node of the list (which owns it); the index maps each key,
+// upper-cased, to its newest value, so a look-up costs the same for 10 keys or 20,000.
 class EnvironmentSettings {
 public:
     explicit EnvironmentSettings(TableLock& lock) : lock_(lock) {}
@@ -43,8 +46,15 @@ public:
 
 private:
     struct Node;
+    struct KeyHash {
+        std::size_t operator()(std::string_view key) const;
+    };
+    struct KeyEqual {
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
     TableLock& lock_;
     Node* head_ = nullptr;
+    std::unordered_map<std::string_view, const char*, KeyHash, KeyEqual> index_;   // keys in the nodes
 };
 
 // The process-wide settings that environment_value() reads.

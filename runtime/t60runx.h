@@ -616,9 +616,6 @@ T60_API void T60_CALL Tsl$LONGPATH(void);
  * gets its part cut to its size. Returns the parts present: 1 wildcards, 2 extension,
  * 4 name, 8 folder, 16 drive. */
 T60_API int T60_CALL Tsl$fnsplit(const char* path, char* drive, char* folder, char* name, char* extension);
-/* Test seam: on, the system's short-path service is taken as refusing every path with
- * "invalid parameter", so that SHORTPATH builds the 8.3 form by rule. */
-T60_API void T60_CALL t60_test_refuse_short_path(int on);
 
 /* ===== Registry values ===== */
 /* root: a predefined root key (HKEY_CURRENT_USER 0x80000001, HKEY_LOCAL_MACHINE
@@ -638,9 +635,6 @@ T60_API void T60_CALL Tsl$GETREG(int root, TslUfo* type_variable);
 /* DELETEREG, stack: key path (top), value name (-2). A name deletes that value; an empty
  * name deletes the key with all its sub-keys; an empty key path deletes nothing. */
 T60_API void T60_CALL Tsl$DELETEREG(int root);
-/* Test seam: on, DELETEREG deletes key trees by the runtime's own rule instead of
- * SHLWAPI's SHDeleteKeyA. */
-T60_API void T60_CALL t60_test_own_key_delete(int on);
 
 /* ===== Properties ===== */
 /* window: 0 the thread's target window, -1 the SYSTEM object. Stack: SetPropS pops the

@@ -276,6 +276,9 @@ int T60_CALL Tsl$fnsplit(const char* path, char* drive, char* folder, char* name
     return split_path(path, drive, folder, name, extension);
 }
 
-void T60_CALL t60_test_refuse_short_path(int on) { g_refuse_short_path = on ? 1 : 0; }
+// Internal, for the tests only (declared in their support header, never to programs):
+// on, the system's short-path service is taken as refusing every path with "invalid
+// parameter", so that SHORTPATH builds the 8.3 form by rule.
+void T60_CALL t60_internal_refuse_short_path(int on) { g_refuse_short_path = on ? 1 : 0; }
 
 }  // extern "C"

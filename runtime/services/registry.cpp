@@ -260,6 +260,8 @@ void T60_CALL Tsl$DELETEREG(int root) {
     delete_registry_entry(root_key(root), path_argument(path), path_argument(name));
 }
 
-void T60_CALL t60_test_own_key_delete(int on) { g_own_key_delete = on ? 1 : 0; }
+// Internal, for the tests only (declared in their support header, never to programs):
+// on, DELETEREG deletes key trees by the runtime's own rule instead of SHLWAPI's.
+void T60_CALL t60_internal_own_key_delete(int on) { g_own_key_delete = on ? 1 : 0; }
 
 }  // extern "C"

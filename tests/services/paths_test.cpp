@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <string>
 #include "services/scratch.h"
+#include "support/service_seams.h"
 #include "t60runx.h"
 
 using namespace svctest;
@@ -115,13 +116,13 @@ TEST(Paths, ShortPathBuildsTheEightDotThreeFormWhenTheSystemRefuses) {
         {"\\\\server\\share\\long name.html", "\\\\server\\share\\long_nam.htm"},
         {deep, deep_form.substr(0, 143)},
     };
-    t60_test_refuse_short_path(1);
+    t60_internal_refuse_short_path(1);
     int index = 0;
     for (const Case& c : cases) {
         EXPECT_EQ(c.expected, path_form(Tsl$SHORTPATH, c.path)) << "row " << index << ": " << c.path;
         ++index;
     }
-    t60_test_refuse_short_path(0);
+    t60_internal_refuse_short_path(0);
 }
 
 TEST(Paths, LongPathExpandsEachComponent) {

@@ -4,6 +4,7 @@
 #include <shlwapi.h>
 #include <string>
 #include "services/scratch.h"
+#include "support/service_seams.h"
 #include "t60runx.h"
 
 using namespace svctest;
@@ -248,13 +249,13 @@ TEST(Registry, DeleteRegRemovesValuesAndWholeTrees) {
 TEST(Registry, DeleteRegByTheRuntimesOwnRule) {
     ScratchKey scratch;
     make_tree(scratch);
-    t60_test_own_key_delete(1);
+    t60_internal_own_key_delete(1);
     delete_reg(kCurrentUser, scratch / "Tree\\A\\B", "");
     EXPECT_FALSE(key_exists(scratch / "Tree\\A\\B"));
     EXPECT_TRUE(key_exists(scratch / "Tree\\A\\B2"));
     delete_reg(kCurrentUser, scratch / "Tree", "");
     delete_reg(kCurrentUser, scratch / "NoSuchKey", "");
-    t60_test_own_key_delete(0);
+    t60_internal_own_key_delete(0);
     EXPECT_FALSE(key_exists(scratch / "Tree"));
     EXPECT_TRUE(key_exists(scratch / "TreeSibling"));
 
@@ -262,9 +263,9 @@ TEST(Registry, DeleteRegByTheRuntimesOwnRule) {
     const std::string top = "T60SvcTop_" + std::to_string(GetCurrentProcessId());
     for (int own = 0; own <= 1; ++own) {
         set_raw(top + "\\sub\\deeper", "v", REG_SZ, bytes("x", 2));
-        t60_test_own_key_delete(own);
+        t60_internal_own_key_delete(own);
         delete_reg(kCurrentUser, top, "");
-        t60_test_own_key_delete(0);
+        t60_internal_own_key_delete(0);
         EXPECT_FALSE(key_exists(top)) << "own rule " << own;
         SHDeleteKeyA(HKEY_CURRENT_USER, top.c_str());
     }

@@ -10,6 +10,7 @@
 using t60test::DialogAnswerer;
 using t60test::executable_folder;
 using t60test::file_text;
+using t60test::temp_file;
 using t60test::run_program;
 
 namespace {
@@ -131,10 +132,8 @@ TEST(Startup, ExitRoutines) {
         {"halt", 255, ""},                  // no exit routines at all
     };
     std::string program = executable_folder() + "exit_program.exe";
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
     for (size_t i = 0; i < sizeof cases / sizeof *cases; ++i) {
-        std::string out = std::string(temp) + "t60_exit_" + cases[i].scenario + ".txt";
+        std::string out = temp_file(std::string("exit_") + cases[i].scenario + ".txt");
         int code = run_program("\"" + program + "\" " + cases[i].scenario + " \"" + out + "\"");
         EXPECT_EQ(cases[i].exit_code, code) << cases[i].scenario;
         EXPECT_EQ(cases[i].written, file_text(out)) << cases[i].scenario;
@@ -144,9 +143,7 @@ TEST(Startup, ExitRoutines) {
 
 TEST(Startup, HaltShowsItsMessageThenEndsWithTheCode) {
     std::string program = executable_folder() + "exit_program.exe";
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    std::string out = std::string(temp) + "t60_exit_haltbox.txt";
+    std::string out = temp_file("exit_haltbox.txt");
     DWORD pid = 0;
     HANDLE process = nullptr;
     ASSERT_EQ(0, run_program("\"" + program + "\" haltbox \"" + out + "\"", 0, &pid, &process));

@@ -343,10 +343,8 @@ TEST(Threads, SuspendedThreadsRunWhenResumedAndNeverBlockTheEnd) {
         {"running", "suspend 1;ran;closed;"},   // running, never resumed
     };
     std::string program = t60test::executable_folder() + "suspend_program.exe";
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
     for (size_t i = 0; i < sizeof cases / sizeof *cases; ++i) {
-        std::string out = std::string(temp) + "t60_suspend_" + cases[i].scenario + ".txt";
+        std::string out = t60test::temp_file(std::string("suspend_") + cases[i].scenario + ".txt");
         int code = t60test::run_program("\"" + program + "\" " + cases[i].scenario + " \"" + out + "\"", 30000);
         EXPECT_EQ(0, code) << "row " << i << " (" << cases[i].scenario << "): -1 means it never ended";
         EXPECT_EQ(cases[i].written, t60test::file_text(out)) << "row " << i << " (" << cases[i].scenario << ")";

@@ -106,6 +106,12 @@ std::string executable_folder() {
     return folder.substr(0, folder.find_last_of('\\') + 1);
 }
 
+std::string temp_file(const std::string& name) {
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    return std::string(temp) + "t60_" + std::to_string(GetCurrentProcessId()) + "_" + name;
+}
+
 std::string file_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

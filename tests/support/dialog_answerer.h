@@ -48,4 +48,9 @@ std::string executable_folder();
 // The whole content of a file a child program wrote; empty when there is none.
 std::string file_text(const std::string& path);
 
+// A path in the temporary folder for a file a child program writes, named after this
+// process as well: test runs that share the wine prefix (and so its temporary folder)
+// never meet in one file.
+std::string temp_file(const std::string& name);
+
 }  // namespace t60test

@@ -3,6 +3,10 @@
 # Safe to run again: each step does only what is not done yet.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+# Whatever ends the script, what it started (Xvfb, the wine server's keeper) is stopped.
+trap t60_stop_started EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 packages=(cmake ninja-build clang g++ python3 git xvfb xauth x11-utils
           g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686

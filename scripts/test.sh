@@ -3,6 +3,10 @@
 # sanitizers, then the Windows tests of the real DLL under wine.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+# Whatever ends the script, what it started (Xvfb, the wine server's keeper) is stopped.
+trap t60_stop_started EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 bash "$T60_ROOT/scripts/setup.sh"
 t60_ensure_display
 t60_warm_wine

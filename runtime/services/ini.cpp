@@ -46,8 +46,8 @@ bool profile_path(const char* file, char* path) {
     return true;
 }
 
-// WIN.INI and SYSTEM.INI, which the system may keep elsewhere than in the file (wine
-// keeps their sections in the registry, where its section writer does not reach).
+// WIN.INI and SYSTEM.INI, whose sections the system may keep elsewhere than in the
+// file: under wine, what its section writer writes into WIN.INI never reads back.
 bool system_file(const char* path) {
     const char* name = path;
     for (const char* at = path; *at; ++at)

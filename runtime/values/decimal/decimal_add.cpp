@@ -48,7 +48,7 @@ inline uint32_t bits_of_block(Mask m, int i) { return static_cast<uint32_t>(m >>
 // a := a + b, b's sign taken as sb (neither is 0), over blocks s .. s+N-1, which hold
 // every digit of both; Mask has a bit for each of their digits.
 template <int N, typename Mask>
-void add_blocks(DecimalEntry& a, const DecimalEntry& b, int s, int sb) {
+__attribute__((noinline)) void add_blocks(DecimalEntry& a, const DecimalEntry& b, int s, int sb) {
     const __m128i nine = _mm_set1_epi8(9), ten = _mm_set1_epi8(10), zero = _mm_setzero_si128();
     __m128i d[N];
     Mask generate = 0, propagate = 0;

@@ -26,7 +26,8 @@ namespace {
 // A field of 1..16 bytes, right-aligned in a register, without its sign: byte 15 holds
 // the field's last byte, the bytes before the field are 0, and the sign nibble (a
 // DECIMAL's first, a PDECIMAL's last) is 0. Reads the field's bytes and no others.
-inline __m128i read_field(const uint8_t* f, int size, bool ibm) {
+template <bool ibm>
+inline __m128i read_field(const uint8_t* f, int size) {
     if (size >= 8) {
         __m128i head = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(f));
         __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(f + size - 8));
@@ -102,7 +103,8 @@ inline __m128i bytes_of_nibbles(__m128i lo, __m128i hi) {
 }
 
 // Stores into a field of 1..16 bytes with 0 <= places <= 2s-1.
-__attribute__((always_inline)) inline void store_window(const DecimalEntry& v, uint8_t* f, int size, int places, bool ibm) {
+template <bool ibm>
+inline void store_window(const DecimalEntry& v, uint8_t* f, int size, int places) {
     const int nd = 2 * size - 1;
     const int o = kDecUnits - places;   // index of the field's last place: 1..32
     // Nibble j from the field's end: a DECIMAL's digits are j = 0 .. nd-1 (its sign is
@@ -145,9 +147,10 @@ __attribute__((always_inline)) inline void store_window(const DecimalEntry& v, u
 }
 
 // Loads a field of 1..16 bytes with 0 <= places <= 31.
-__attribute__((always_inline)) inline void load_window(DecimalEntry& e, const uint8_t* f, int size, int places, bool ibm) {
+template <bool ibm>
+inline void load_window(DecimalEntry& e, const uint8_t* f, int size, int places) {
     __m128i lo, hi;
-    nibbles_of(read_field(f, size, ibm), lo, hi);
+    nibbles_of(read_field<ibm>(f, size), lo, hi);
     const __m128i ten = _mm_set1_epi8(10);   // a digit nibble above 9 reads as 0
     lo = _mm_and_si128(lo, _mm_cmpgt_epi8(ten, lo));
     hi = _mm_and_si128(hi, _mm_cmpgt_epi8(ten, hi));
@@ -166,7 +169,8 @@ inline uint8_t digit_at(const DecimalEntry& e, int64_t i) {
     return i >= 0 && i < kDecDigits ? e.digits[i] : 0;
 }
 
-void store_digits(const DecimalEntry& value, uint8_t* f, int32_t size, int32_t places, bool ibm) {
+__attribute__((noinline)) void store_digits(const DecimalEntry& value, uint8_t* f, int32_t size, int32_t places,
+                                            bool ibm) {
     const int64_t nd = 2 * int64_t{size} - 1;   // digit nibbles
     const DecimalEntry* v = &value;
     DecimalEntry rounded;
@@ -198,7 +202,7 @@ void store_digits(const DecimalEntry& value, uint8_t* f, int32_t size, int32_t p
         f[0] = static_cast<uint8_t>((f[0] & 0x0F) | (sign < 0 ? 0xF0 : 0x00));
 }
 
-void load_digits(DecimalEntry& e, const uint8_t* f, int32_t size, int32_t places, bool ibm) {
+__attribute__((noinline)) void load_digits(DecimalEntry& e, const uint8_t* f, int32_t size, int32_t places, bool ibm) {
     dec_set_zero(e);
     const int64_t nd = 2 * int64_t{size} - 1;
     const int64_t last = int64_t{kDecUnits} - places + nd - (ibm ? 1 : 0);
@@ -216,34 +220,36 @@ void load_digits(DecimalEntry& e, const uint8_t* f, int32_t size, int32_t places
     dec_finish(e, negative ? -1 : 1, 0, kWords - 1);   // no non-zero digit: zero
 }
 
-void store_packed(const DecimalEntry& v, uint8_t* f, int32_t size, int32_t places, bool ibm) {
-    if (f == nullptr || size <= 0) return;
-    if (size <= 16 && places >= 0 && places <= 2 * size - 1) store_window(v, f, size, places, ibm);
+template <bool ibm>
+inline void store_packed(const DecimalEntry& v, uint8_t* f, int32_t size, int32_t places) {
+    if (__builtin_expect(f == nullptr || size <= 0, 0)) return;
+    if (size <= 16 && places >= 0 && places <= 2 * size - 1) store_window<ibm>(v, f, size, places);
     else store_digits(v, f, size, places, ibm);
 }
 
-void load_packed(DecimalEntry& e, const uint8_t* f, int32_t size, int32_t places, bool ibm) {
-    if (f == nullptr || size <= 0) dec_set_zero(e);
-    else if (size <= 16 && places >= 0 && places <= 31) load_window(e, f, size, places, ibm);
+template <bool ibm>
+inline void load_packed(DecimalEntry& e, const uint8_t* f, int32_t size, int32_t places) {
+    if (__builtin_expect(f == nullptr || size <= 0, 0)) dec_set_zero(e);
+    else if (size <= 16 && places >= 0 && places <= 31) load_window<ibm>(e, f, size, places);
     else load_digits(e, f, size, places, ibm);
 }
 
 }  // namespace
 
 void dec_store_decimal(const DecimalEntry& v, void* field, int32_t size, int32_t places) {
-    store_packed(v, static_cast<uint8_t*>(field), size, places, false);
+    store_packed<false>(v, static_cast<uint8_t*>(field), size, places);
 }
 
 void dec_store_pdecimal(const DecimalEntry& v, void* field, int32_t size, int32_t places) {
-    store_packed(v, static_cast<uint8_t*>(field), size, places, true);
+    store_packed<true>(v, static_cast<uint8_t*>(field), size, places);
 }
 
 void dec_load_decimal(DecimalEntry& e, const void* field, int32_t size, int32_t places) {
-    load_packed(e, static_cast<const uint8_t*>(field), size, places, false);
+    load_packed<false>(e, static_cast<const uint8_t*>(field), size, places);
 }
 
 void dec_load_pdecimal(DecimalEntry& e, const void* field, int32_t size, int32_t places) {
-    load_packed(e, static_cast<const uint8_t*>(field), size, places, true);
+    load_packed<true>(e, static_cast<const uint8_t*>(field), size, places);
 }
 
 T60_DEC_KEEP_LOOPS void dec_clear_field(void* field, int32_t size, int32_t type, int32_t value) {

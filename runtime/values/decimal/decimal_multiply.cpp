@@ -1,10 +1,12 @@
 // decimal_multiply.cpp - multiplication and integer powers of decimal entries.
 //
-// A factor that is a power of ten shifts the other. Operands of up to 32 digits whose
-// product fits the entry without rounding (the common case: two stored fields, an
-// amount and a rate) are multiplied as eight base-10^4 limbs each, in SSE2 registers
-// from the digits to the digits (mul_words). Every other product goes through base-10^8
-// limbs in integer registers, schoolbook, with rounding at 32 places (mul_general).
+// A factor that is a power of ten shifts the other. Products that fit the entry without
+// rounding (the common case) take one of two exact forms: operands of up to two 8-digit
+// words each (an amount and a rate, a quantity and a price) are two base-10^8 limbs
+// each, multiplied in integer registers (mul_small); operands of up to 32 digits are
+// eight base-10^4 limbs each, multiplied in SSE2 registers from the digits to the digits
+// (mul_words). Every other product goes through base-10^8 limbs, schoolbook, with
+// rounding at 32 places (mul_general).
 #include "values/decimal/decimal_arith.h"
 #include "values/decimal/decimal_words.h"
 
@@ -96,6 +98,7 @@ bool mul_words(DecimalEntry& a, int sa, const DecimalEntry& b, int sb, int sign)
     const __m128i reciprocal = _mm_set1_epi32(45035996), base = _mm_set1_epi32(static_cast<int>(kLimbBase));
     const __m128i below_base = _mm_set1_epi32(static_cast<int>(kLimbBase - 1));
     __m128i c[4], limb[4];
+#pragma GCC unroll 4
     for (int g = 0; g < 4; ++g) {
         const __m128i t = _mm_add_epi64(_mm_and_si128(col[g], low32), _mm_mul_epu32(_mm_srli_epi64(col[g], 32), k10000));
         const __m128i q = _mm_srli_epi64(_mm_mul_epu32(_mm_srli_epi64(t, 20), reciprocal), 32);
@@ -105,6 +108,7 @@ bool mul_words(DecimalEntry& a, int sa, const DecimalEntry& b, int sb, int sign)
         limb[g] = _mm_sub_epi32(rest, _mm_and_si128(over, base));
     }
     limb[0] = _mm_add_epi32(limb[0], _mm_slli_si128(c[0], 8));
+#pragma GCC unroll 4
     for (int g = 1; g < 4; ++g) limb[g] = _mm_add_epi32(limb[g], high_low(c[g - 1], c[g]));
     const __m128i ripple = _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi32(limb[0], below_base), _mm_cmpgt_epi32(limb[1], below_base)),
                                         _mm_or_si128(_mm_cmpgt_epi32(limb[2], below_base), _mm_cmpgt_epi32(limb[3], below_base)));
@@ -114,6 +118,53 @@ bool mul_words(DecimalEntry& a, int sa, const DecimalEntry& b, int sb, int sign)
     digits_of_limbs(limb[2], limb[3], d[2], d[3]);
     put_blocks(a, d, sign);
     return true;
+}
+
+// --- operands of up to two words each, exact products
+
+// Words w and w+1 of e as two limbs.
+inline void limbs_of_pair(const DecimalEntry& e, int w, uint32_t& lo, uint32_t& hi) {
+    const __m128i v = limbs_of_digits(load_pair(e, w));
+    lo = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+    hi = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(v, v)));
+}
+
+// a := a * b when a's digits lie in words a0, a0+1 and b's in b0, b0+1 (both at most
+// 6) with 4 <= a0 + b0 <= 8: the product, below 10^32, has its limb k at word
+// a0 + b0 - 4 + k, exact. The three column sums are split apart independently, so the
+// three divisions overlap; the limbs' carries are passed on once at the end.
+void mul_small(DecimalEntry& a, int a0, const DecimalEntry& b, int b0, int sign) {
+    uint32_t x0, x1, y0, y1;
+    limbs_of_pair(a, a0, x0, x1);
+    limbs_of_pair(b, b0, y0, y1);
+    uint32_t z[4], lo2;
+    const uint32_t hi0 = split_limb(uint64_t{x0} * y0, z[0]);
+    const uint32_t hi1 = split_limb(uint64_t{x0} * y1 + uint64_t{x1} * y0, z[1]);   // below 2 * 10^16
+    z[3] = split_limb(uint64_t{x1} * y1, lo2);
+    z[1] += hi0;
+    z[2] = lo2 + hi1;
+    for (int k = 1; k < 3; ++k) {   // z[1] below 2 * 10^8, z[2] below 3 * 10^8 + 1
+        const uint32_t carry = z[k] / kLimbBase;
+        z[k] -= carry * kLimbBase;
+        z[k + 1] += carry;
+    }
+    __m128i d0, d1;
+    digits_of_limbs(_mm_unpacklo_epi64(_mm_cvtsi32_si128(static_cast<int>(z[0])), _mm_cvtsi32_si128(static_cast<int>(z[1]))),
+                    _mm_unpacklo_epi64(_mm_cvtsi32_si128(static_cast<int>(z[2])), _mm_cvtsi32_si128(static_cast<int>(z[3]))),
+                    d0, d1);
+    // Words c .. c+3 of the result: blocks q .. q+2, half a block up when c is odd.
+    const int c = a0 + b0 - 4, q = c >> 1;
+    const __m128i zero = _mm_setzero_si128();
+    __m128i s0 = d0, s1 = d1, s2 = zero;
+    if (c & 1) {
+        s0 = _mm_slli_si128(d0, 8);
+        s1 = _mm_or_si128(_mm_srli_si128(d0, 8), _mm_slli_si128(d1, 8));
+        s2 = _mm_srli_si128(d1, 8);
+    }
+    __m128i d[kBlocks];
+#pragma GCC unroll 4
+    for (int i = 0; i < kBlocks; ++i) d[i] = i == q ? s0 : i == q + 1 ? s1 : i == q + 2 ? s2 : zero;
+    put_blocks(a, d, sign);
 }
 
 // --- every other product
@@ -246,6 +297,11 @@ void dec_mul(DecimalEntry& a, const DecimalEntry& b) {
         a = b;
         dec_shift(a, k, sign, false);
     } else {
+        const int a0 = a.low >> 3, b0 = b.low >> 3;
+        if ((a.high >> 3) <= a0 + 1 && (b.high >> 3) <= b0 + 1 && a0 <= 6 && b0 <= 6 && a0 + b0 >= 4 && a0 + b0 <= 8) {
+            mul_small(a, a0, b, b0, sign);
+            return;
+        }
         const int sa = product_start(a, b);
         if (sa < 0 || !mul_words(a, sa, b, 4 - sa, sign)) mul_general(a, b, sign);
     }

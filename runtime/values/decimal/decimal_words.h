@@ -304,8 +304,24 @@ inline uint32_t divide_small(uint64_t t, uint32_t d, uint32_t& remainder) {
 #endif
 }
 
-// t / 10^8 and t % 10^8 (low) for t below 10^8 * 2^32.
-inline uint32_t split_limb(uint64_t t, uint32_t& low) { return divide_small(t, kLimbBase, low); }
+// t / 10^8 (returned) and t % 10^8 (low) for t below 2^58 (every column sum of at most
+// 28 limb products): by the reciprocal floor(2^58 / 10^8) times t / 2^26, one 32-bit
+// multiplication, which gives the quotient or up to two less; the remainder, below
+// 3 * 10^8, shows which. A divide instruction would take several times as long.
+inline uint32_t split_limb(uint64_t t, uint32_t& low) {
+    uint32_t q = static_cast<uint32_t>((uint64_t{static_cast<uint32_t>(t >> 26)} * 2882303761u) >> 32);
+    uint32_t r = static_cast<uint32_t>(t) - q * kLimbBase;
+    if (r >= kLimbBase) {
+        r -= kLimbBase;
+        ++q;
+    }
+    if (r >= kLimbBase) {
+        r -= kLimbBase;
+        ++q;
+    }
+    low = r;
+    return q;
+}
 
 // Byte positions of the lowest and highest non-zero byte of a non-zero word, from
 // 32-bit bit scans.

@@ -154,6 +154,27 @@ TEST(DecimalMultiply, ProductsMatchDigitByDigit) {
     }
 }
 
+// The split of a column sum by 10^8 takes a reciprocal and corrects it: every value
+// below 2^58, the edges around multiples of 10^8 and the top of the range included.
+TEST(DecimalWords, SplitLimbMatchesDivision) {
+    std::mt19937_64 rng(58);
+    const uint64_t top = (1ull << 58) - 1;
+    for (int i = 0; i < 1000000; ++i) {
+        uint64_t t;
+        switch (i % 4) {
+        case 0: t = rng() & top; break;
+        case 1: t = (1 + rng() % (top / decw::kLimbBase - 1)) * decw::kLimbBase + rng() % 3 - 1; break;
+        case 2: t = top - rng() % 1000000; break;
+        default: t = rng() % 100000000000000000ull; break;
+        }
+        if (t > top) t = top;
+        uint32_t low = 0;
+        const uint32_t q = decw::split_limb(t, low);
+        ASSERT_EQ(q, t / decw::kLimbBase) << t;
+        ASSERT_EQ(low, t % decw::kLimbBase) << t;
+    }
+}
+
 TEST(DecimalWords, LimbConversionsRoundTrip) {
     for (uint32_t v = 0; v < decw::kLimbBase; v += (v < 100000 ? 1 : 997)) {
         uint64_t w = decw::from_limb(v);

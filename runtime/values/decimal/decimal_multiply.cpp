@@ -91,7 +91,7 @@ inline void product_columns(__m128i x, __m128i y, __m128i col[4]) {
 // estimated from T_j / 2^20 times floor(2^52 / 10^8), which errs low by at most one (by
 // under 0.013 before the floor), so one comparison makes it exact. A limb that still
 // reaches 10^8 is rare and left to the general multiplication.
-bool mul_words(DecimalEntry& a, int sa, const DecimalEntry& b, int sb, int sign) {
+__attribute__((noinline)) bool mul_words(DecimalEntry& a, int sa, const DecimalEntry& b, int sb, int sign) {
     __m128i col[4];
     product_columns(quads_of(a, sa), quads_of(b, sb), col);
     const __m128i low32 = _mm_set1_epi64x(0xFFFFFFFF), k10000 = _mm_set1_epi32(10000);
@@ -210,7 +210,7 @@ inline void mul_4x4(const uint32_t* la, const uint32_t* lb, uint32_t* z) {
     }
 }
 
-void mul_general(DecimalEntry& a, const DecimalEntry& b, int sign) {
+__attribute__((noinline)) void mul_general(DecimalEntry& a, const DecimalEntry& b, int sign) {
     int a0 = a.low >> 3, a1 = a.high >> 3, b0 = b.low >> 3, b1 = b.high >> 3;
     // Product limb k (weight 10^(8k-64)) is result limb k-4; limb[] is indexed by k.
     uint32_t limb[2 * kWords + 8] = {};

@@ -12,6 +12,10 @@
 # Further options go to the benchmark program (--benchmark_filter=...).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+# Whatever ends the script, what it started (Xvfb, the wine server's keeper) is stopped.
+trap t60_stop_started EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 mode=wine
 if [ $# -gt 0 ] && { [ "$1" = wine ] || [ "$1" = native ]; }; then
   mode=$1

@@ -94,7 +94,7 @@ endif()
 # Each delay-loaded library with the macro that makes its headers drop dllimport.
 set(T60_DELAY_LOADED
   user32:_USER32_ gdi32:_GDI32_ advapi32:_ADVAPI32_ oleaut32:_OLEAUT32_ ole32:_OLE32_
-  shell32:_SHELL32_ comdlg32:_COMDLG32_ shlwapi:_SHLWAPI_)
+  shell32:_SHELL32_ comdlg32:_COMDLG32_ shlwapi:_SHLWAPI_ comctl32:_COMCTL32_)
 
 # Links target against delay-import libraries of T60_DELAY_LOADED, and checks the linked
 # module afterwards (before anything strips its symbols).

@@ -126,6 +126,10 @@ if(TARGET window_resource_program)
   t60_window_resources(window_resource_program ${T60_ROOT}/tests/window/sample.wnd)
   target_sources(window_resource_program PRIVATE ${T60_ROOT}/tests/window/damaged.rc)
 endif()
+# The windows whose opens end in runtime errors, in the child that shows them.
+if(TARGET window_program)
+  t60_window_resources(window_program ${T60_ROOT}/tests/window/layouts.wnd)
+endif()
 
 foreach(folder IN LISTS T60_TEST_FOLDERS)
   string(REPLACE "/" "_" sub ${folder})
@@ -189,6 +193,10 @@ if(T60_HAVE_BENCHMARK)
   endforeach()
   # libmpdec for i686 beside the DLL's decimal statements: 32-bit limbs, no assembly.
   t60_link_libmpdec(decimal_bench CONFIG_32 ANSI)
+  # The window benchmark opens the application's window.
+  if(TARGET window_bench)
+    t60_window_resources(window_bench ${T60_ROOT}/tests/window/download_dictations.wnd)
+  endif()
 endif()
 
 # The start-up benchmark's pair (scripts/bench-startup.sh): the runtime's smallest
@@ -198,12 +206,16 @@ target_link_libraries(startup_minimal PRIVATE t60runx)
 t60_module(startup_minimal)
 add_executable(startup_hello ${T60_ROOT}/bench/startup/startup_hello.c)
 
-# The programs: the sample and the application.
+# The programs: the samples (each with the windows of its NAME.wnd, when it has one) and
+# the application.
 file(GLOB T60_SAMPLES CONFIGURE_DEPENDS ${T60_ROOT}/samples/*.cpp)
 foreach(src IN LISTS T60_SAMPLES)
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE t60runx user32)
+  if(EXISTS ${T60_ROOT}/samples/${name}.wnd)
+    t60_window_resources(${name} ${T60_ROOT}/samples/${name}.wnd)
+  endif()
   t60_module(${name})
 endforeach()
 if(EXISTS ${T60_ROOT}/app/CMakeLists.txt)

@@ -749,6 +749,44 @@ T60_API void T60_CALL Tsl$BindP(void* procedure, const BindPrototype* prototype)
 T60_API void T60_CALL Tsl$UnbindV(void);
 /* UNBIND(): removes every binding of the current scope. */
 T60_API void T60_CALL Tsl$UnbindA(void);
+/* ===== Windows and controls ===== */
+/* A control object of an open window. */
+typedef struct TslControl TslControl;
+/* Open a window made by Tsl$pwopen: its structure is found, it goes on top of the
+ * thread's window stack and becomes the thread's target, its Win32 window and controls
+ * are made (not yet shown: its event loop shows it). Runtime errors: 535 already open,
+ * 502 no such structure, 501 too few USE addresses, 529 the window could not be made
+ * (533 an MDI child, 528 an APPLICATION frame), 526 a second APPLICATION, 530 an MDI
+ * child without an APPLICATION, 532 an MDI child on the APPLICATION's thread; a control
+ * that cannot be made shows the "System Error" box and ends the process. OPENowned: the
+ * owner must be an open window, not a report (runtime error 510). */
+T60_API void T60_CALL Tsl$OPENwindow(TslWindow* window);
+T60_API void T60_CALL Tsl$OPENowned(TslWindow* window, TslWindow* owner);
+/* Closes the window and every window its thread opened after it, top first; nothing for
+ * a null or closed window. freewindow also deletes the object (one that was opened). */
+T60_API void T60_CALL Tsl$CLOSEwindow(TslWindow* window);
+T60_API void T60_CALL Tsl$freewindow(TslWindow* window);
+/* Record units to pixels and back, at the scale of the last window opened. */
+T60_API int T60_CALL Wsl$DlgToClientX(int value);
+T60_API int T60_CALL Wsl$DlgToClientY(int value);
+T60_API int T60_CALL Wsl$ClientToDlgX(int pixels);
+T60_API int T60_CALL Wsl$ClientToDlgY(int pixels);
+/* Handles: the window object of a Win32 window or of its nearest runtime ancestor; the
+ * Win32 window of a window object (WINDOWSHANDLE: the target window's for null) or of a
+ * control object. */
+T60_API TslWindow* T60_CALL Wsl$Hwnd2Screen(void* hwnd);
+T60_API void* T60_CALL Wsl$Screen2Hwnd(TslWindow* window);
+T60_API void* T60_CALL Wsl$WINDOWSHANDLE(TslWindow* window);
+T60_API void* T60_CALL Wsl$ControlHandle(TslControl* control);
+T60_API TslWindow* T60_CALL Wsl$GetActiveWindow(void);
+T60_API TslWindow* T60_CALL Wsl$GetTargetWindow(void);
+/* A control made at run time from a record of the window's dump base, created hidden;
+ * its feq is the record's, or one above the highest when the window has that one. */
+T60_API TslControl* T60_CALL Wsl$CreateControl(TslWindow* window, const void* record);
+T60_API void T60_CALL Wsl$DeleteControl(TslControl* control);
+/* The window that the event, display and property functions of a thread address
+ * (thread 0: the calling thread); null or a closed window: the thread's top window. */
+T60_API void T60_CALL Tsl$SETTARGET(TslWindow* window, int thread);
 
 #ifdef __cplusplus
 }

@@ -1,12 +1,22 @@
-// screen.h - the window object: what Tsl$pwopen and its siblings make, and the open
-// request it keeps until the window is opened.
+// screen.h - window objects (plain windows, MDI children, APPLICATION frames, reports):
+// what Tsl$pwopen and its siblings make and the open request they keep, opening them
+// with the thread's stack of open windows, closing; and the event queue's seam.
 #pragma once
-#include <cstdint>
+#include <windows.h>
 #include <cstdarg>
+#include <cstdint>
 #include <string>
 #include <vector>
+#include "values/strings/atoms.h"
+#include "window/resources/resource_image.h"
+#include "window/unit_scale.h"
 
 namespace t60 {
+
+class control;
+class field;
+class screen;
+class Ufo;
 
 // What a window open asks for: the module key and the structure's label (or, instead of
 // a label, the offset of a record in the current dump base), and the program's USE
@@ -43,13 +53,66 @@ enum class WindowKind : uint8_t {
     report,         // Tsl$propen
 };
 
-// A window object from its making until it is freed. The window system's state of an
-// open window joins it as the window system grows; what it has now is what opening
-// needs: its kind and the open request.
+// Inside the runtime an event number is 0xA000 + the language's number.
+constexpr uint32_t kEventBase = 0xA000;
+constexpr uint32_t kEventOpenWindow = kEventBase + 515;
+constexpr uint32_t kEventSized = kEventBase + 561;
+
+// The event queue's seam. The event loop installs `post`, which queues an event on a
+// window (owned by the window's queue from then on). Until it does, events wait on the
+// window's `early_events` list in the order they came, for the loop to take over.
+struct EarlyEvent {
+    uint32_t number;
+    field* about;
+};
+struct EventHooks {
+    void (*post)(screen& window, uint32_t number, field* about);
+};
+extern EventHooks g_event_hooks;
+void post_event(screen& window, uint32_t number, field* about);
+
+// The menu bar's seam: the menu layer installs how a window's menu bar is built from
+// its record (the Win32 menu handed to CreateWindowEx). Without it windows open with
+// no menu.
+struct MenuHooks {
+    HMENU (*build_menu_bar)(screen& window, const ResourceImage& image, uint32_t bar_record);
+};
+extern MenuHooks g_menu_hooks;
+
+// Process-wide options of the window layer, set through the runtime's properties.
+struct WindowOptions {
+    bool points_for_windows;    // unit bits 0x300 mean points on windows too, not pixels
+    bool attributes2_bit2;      // every window's second attribute word gets bit 2
+    bool keep_window_objects;   // Tsl$freewindow closes but does not delete
+    int screener_mode;          // 2: controls take no tab stops
+};
+extern WindowOptions g_window_options;
+
+// The window-system object of a thread (ThreadContext::window_system): the thread's
+// stack of open windows (top, linked downwards through screen::below), its target
+// window (what the event, display and property functions address) and its active
+// window. Only the owning thread touches it.
+struct WindowBlock {
+    screen* top = nullptr;
+    screen* target = nullptr;
+    screen* active = nullptr;
+    DWORD thread_id = 0;
+};
+// The calling thread's block, made on first use; null when the thread is unknown to
+// the runtime.
+WindowBlock* thread_window_block();
+WindowBlock* existing_window_block();
+
+// A window object. Lifecycle: made (Tsl$pwopen) -> open (on its thread's stack, with a
+// Win32 window) -> closing (CloseWindow accepted) -> closed (off the stack, no Win32
+// window) -> deleted (Tsl$freewindow). The controls live from open to close and are
+// owned by the window through `children`. The kinds differ in how they open and close:
+// MDI children (mdichild) under the APPLICATION frame's client, the frame (appframe)
+// with that client, reports (reportscreen) with the unit bits of their record only.
 class screen {
 public:
     screen(WindowKind kind, PendingOpen request) : kind_(kind), request_(std::move(request)) {}
-    virtual ~screen() = default;
+    virtual ~screen();
     screen(const screen&) = delete;
     screen& operator=(const screen&) = delete;
 
@@ -57,9 +120,109 @@ public:
     bool is_report() const { return kind_ == WindowKind::report; }
     PendingOpen& request() { return request_; }
 
+    // Opens the window, owned by `owner` or by none. Runtime errors: 535 already open,
+    // 502 no window structure, 529/533/528 the Win32 window could not be made.
+    virtual void Open(screen* owner);
+    // Closes this window alone: its controls, its Win32 window, its place on the stack.
+    virtual void Close();
+    virtual void Delete() { delete this; }
+
+    // The procedure behind the runtime's own handling of its Win32 window's messages.
+    virtual LRESULT default_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    bool route(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
+    void attach(HWND window) { hwnd = window; }
+    void detach() { hwnd = nullptr; }
+
+    // The control with this feq, searched through the containers; null when none.
+    control* find_control(int32_t feq) const;
+    // Every control in record order, containers before what they hold.
+    void each_control(void (*visit)(control&, void*), void* context) const;
+
+    const uint8_t* base = nullptr;    // the dump base the record was read from
+    uint32_t base_size = 0;
+    uint32_t record = 0;              // offset of the window record in it
+    uint32_t attributes = 0;
+    uint32_t attributes2 = 0;
+    int32_t x = kNotGiven, y = kNotGiven, width = kNotGiven, height = kNotGiven;
+    uint32_t timer = 0;               // hundredths of a second, 0 = none
+    HWND hwnd = nullptr;
+    HWND client = nullptr;            // an APPLICATION frame's MDI client
+    HFONT font = nullptr;             // owned
+    HICON icon = nullptr;
+    std::string icon_source;          // the record's icon string
+    HMENU menu = nullptr;
+    WindowBlock* block = nullptr;
+    screen* below = nullptr;
+    screen* owner = nullptr;
+    control* focus = nullptr;
+    void* current_event = nullptr;    // the event loop's
+    void* loop_context = nullptr;     // the event loop's
+    void* queue = nullptr;            // the event loop's queue, once it installs one
+    std::vector<EarlyEvent> early_events;
+    UnitScale scale;
+    UnitSource metrics = {};          // of the window's font, for default sizes
+    bool has_menu_bar = false;
+    bool icon_given = false;          // the record names an icon (loaded or not)
+    bool mdi_maximized = false;       // an MDI child to be shown maximized when shown
+    bool open = false;
+    bool ever_opened = false;
+    bool closing = false;
+    bool freeing = false;
+    AString help = nullptr;
+    AString message = nullptr;
+    AString icon_name = nullptr;
+    std::vector<field*> children;     // owned, in record order
+
+protected:
+    bool make_frame(screen* owner, const std::string& title);
+    void close_controls();
+
 private:
     WindowKind kind_;
     PendingOpen request_;
 };
+
+class mdichild : public screen {
+public:
+    explicit mdichild(PendingOpen request) : screen(WindowKind::mdi_child, std::move(request)) {}
+    void Open(screen* owner) override;
+    LRESULT default_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
+};
+
+class appframe : public screen {
+public:
+    explicit appframe(PendingOpen request) : screen(WindowKind::application, std::move(request)) {}
+    void Open(screen* owner) override;
+    void Close() override;
+    LRESULT default_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
+};
+
+// The report window object: the unit bits of its record only, and a window of class
+// "TslReportClass" that the report machinery draws its pages into.
+class reportscreen : public screen {
+public:
+    explicit reportscreen(PendingOpen request) : screen(WindowKind::report, std::move(request)) {}
+    void Open(screen* owner) override;
+    void Close() override;
+};
+
+// The object of a kind (Tsl$pwopen and its siblings); std::bad_alloc when memory ran
+// out.
+screen* make_window_object(WindowKind kind, PendingOpen request);
+
+// The open APPLICATION frame of the process (null when none).
+screen* application_frame();
+
+// The process's reference scale: that of the last window opened (dialog units of
+// "MS Sans Serif" 8 before any).
+UnitScale reference_scale();
+
+// Tsl$OPENowned: the owner must be an open window that is not a report (runtime error
+// 510 otherwise).
+void open_owned(screen* window, screen* owner);
+
+// Tsl$CLOSEwindow: closes the window and every window its thread opened after it, top
+// first, under the window lock; then dispatches pending paints.
+void close_window(screen* window);
 
 }  // namespace t60

@@ -19,7 +19,7 @@ screen* as_screen(TslWindow* window) { return reinterpret_cast<screen*>(window);
 void make_window(TslWindow** handle, WindowKind kind, const char* key, const char* label, va_list addresses) {
     screen* object = nullptr;
     try {
-        object = new screen(kind, PendingOpen(key, label, addresses));
+        object = make_window_object(kind, PendingOpen(key, label, addresses));
     } catch (const std::bad_alloc&) {
         raise_internal_fault(kFaultMemory);
     }

@@ -10,7 +10,8 @@ trap 'exit 143' TERM
 
 packages=(cmake ninja-build clang g++ python3 git xvfb xauth x11-utils
           g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-          wine wine32:i386 ccache googletest libgtest-dev libgmock-dev libbenchmark-dev)
+          wine wine32:i386 ccache googletest libgtest-dev libgmock-dev libbenchmark-dev
+          imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

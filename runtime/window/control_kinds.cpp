@@ -42,24 +42,29 @@ bool use_is_on(Ufo* use) {
     return !(end && *end == 0 && number == 0);
 }
 
-// Paints an own-class control: `paint` draws into the client area, which was filled
-// with the face colour first when `fill` is set.
+// Paints an own-class control, for WM_PAINT into its window, for WM_PRINTCLIENT into
+// the device context given: `paint` draws into the client area, which was filled with
+// the face colour first when `fill` is set.
 template <class Paint>
-bool paint_with(control& c, bool fill, Paint paint) {
+bool paint_with(control& c, UINT message, WPARAM wparam, bool fill, Paint paint) {
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(c.hwnd, &ps);
+    HDC dc = message == WM_PRINTCLIENT ? reinterpret_cast<HDC>(wparam) : BeginPaint(c.hwnd, &ps);
     if (!dc) return true;
     RECT area;
     GetClientRect(c.hwnd, &area);
     if (fill) FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
     HGDIOBJ old_font = c.font() ? SelectObject(dc, c.font()) : nullptr;
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    int old_mode = SetBkMode(dc, TRANSPARENT);
+    COLORREF old_colour = SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     paint(dc, area);
+    SetTextColor(dc, old_colour);
+    SetBkMode(dc, old_mode);
     if (old_font) SelectObject(dc, old_font);
-    EndPaint(c.hwnd, &ps);
+    if (message != WM_PRINTCLIENT) EndPaint(c.hwnd, &ps);
     return true;
 }
+
+bool is_paint(UINT message) { return message == WM_PAINT || message == WM_PRINTCLIENT; }
 
 // --- texts
 
@@ -78,10 +83,10 @@ public:
         SetWindowTextA(hwnd, shown().c_str());
         InvalidateRect(hwnd, nullptr, TRUE);
     }
-    bool route(UINT message, WPARAM, LPARAM, LRESULT& result) override {
-        if (message != WM_PAINT) return false;
+    bool route(UINT message, WPARAM wparam, LPARAM, LRESULT& result) override {
+        if (!is_paint(message)) return false;
         result = 0;
-        return paint_with(*this, false, [&](HDC dc, RECT& area) {
+        return paint_with(*this, message, wparam, false, [&](HDC dc, RECT& area) {
             char value[PicDesc::kMaxCells + 1];
             GetWindowTextA(hwnd, value, sizeof value);
             DrawTextA(dc, value, -1, &area,
@@ -118,10 +123,10 @@ public:
     void Display() override {
         if (hwnd) InvalidateRect(hwnd, nullptr, TRUE);
     }
-    bool route(UINT message, WPARAM, LPARAM, LRESULT& result) override {
-        if (message != WM_PAINT) return false;
+    bool route(UINT message, WPARAM wparam, LPARAM, LRESULT& result) override {
+        if (!is_paint(message)) return false;
         result = 0;
-        return paint_with(*this, false, [&](HDC dc, RECT& area) {
+        return paint_with(*this, message, wparam, false, [&](HDC dc, RECT& area) {
             if (!load()) {
                 FrameRect(dc, &area, GetSysColorBrush(COLOR_BTNSHADOW));
             } else if (icon_) {
@@ -144,8 +149,8 @@ private:
         if (static_cast<unsigned char>(*text) == 0xFF) return std::string_view(text, 4);
         return std::string_view(text);
     }
-    // The image is what the record names: a stock icon, an icon file by its ".ICO", or
-    // a bitmap file.
+    // The image is what the record names: a stock icon, an icon by its ".ICO", or a
+    // bitmap (each a resource of the current resource module, or a file).
     bool load() {
         if (tried_) return bitmap_ || icon_;
         tried_ = true;
@@ -157,9 +162,7 @@ private:
             size_ = {GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)};
             return icon_ != nullptr;
         }
-        if (named.empty()) return false;
-        bitmap_ = static_cast<HBITMAP>(
-            LoadImageA(nullptr, std::string(named).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+        bitmap_ = load_named_bitmap(named);
         if (!bitmap_) return false;
         BITMAP info;
         GetObjectA(bitmap_, sizeof info, &info);
@@ -195,10 +198,10 @@ public:
         if (place.right <= place.left) place.right = place.left + 1;
         if (place.bottom <= place.top) place.bottom = place.top + 1;
     }
-    bool route(UINT message, WPARAM, LPARAM, LRESULT& result) override {
-        if (message != WM_PAINT) return false;
+    bool route(UINT message, WPARAM wparam, LPARAM, LRESULT& result) override {
+        if (!is_paint(message)) return false;
         result = 0;
-        return paint_with(*this, type == kTypePanel, [&](HDC dc, RECT& area) {
+        return paint_with(*this, message, wparam, type == kTypePanel, [&](HDC dc, RECT& area) {
             HGDIOBJ old_pen = SelectObject(dc, GetStockObject(BLACK_PEN));
             HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
             switch (type) {

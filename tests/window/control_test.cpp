@@ -281,3 +281,25 @@ TEST(Controls, RunTimeControlsAreCreatedHiddenAndDeleted) {
     EXPECT_EQ(nullptr, Wsl$CreateControl(window.object(), base - 100)) << "not a record of the dump base";
     EXPECT_EQ(nullptr, Wsl$CreateControl(nullptr, base + button));
 }
+
+// The IMAGE draws the bitmap its record names ("~PICTURE.BMP", the resource PICTURE_BMP
+// of the module its window came from: two by two red pixels, stretched over it).
+TEST(Controls, ImageShowsTheBitmapOfItsModule) {
+    SampleVariables v;
+    SampleWindow window(v);
+    HWND image = window.control(7);
+    RECT area;
+    GetClientRect(image, &area);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP canvas = CreateCompatibleBitmap(screen, area.right, area.bottom);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, canvas);
+    PatBlt(dc, 0, 0, area.right, area.bottom, WHITENESS);
+    SendMessageA(image, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    EXPECT_EQ(RGB(255, 0, 0), GetPixel(dc, area.right / 2, area.bottom / 2));
+    EXPECT_EQ(RGB(255, 0, 0), GetPixel(dc, 0, 0));
+    SelectObject(dc, old);
+    DeleteObject(canvas);
+    DeleteDC(dc);
+}

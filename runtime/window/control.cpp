@@ -119,11 +119,11 @@ HFONT control::font() const { return window->font; }
 
 SIZE control::text_extent(const char* shown) const {
     SIZE size = {0, 0};
-    HDC dc = GetDC(nullptr);
+    MeasuringDC measuring(font());
+    HDC dc = measuring.get();
     if (!dc) return size;
-    HGDIOBJ old = font() ? SelectObject(dc, font()) : nullptr;
-    RECT box = {0, 0, 0, 0};
     if (shown && *shown) {
+        RECT box = {0, 0, 0, 0};
         DrawTextA(dc, shown, -1, &box, DT_CALCRECT | DT_SINGLELINE);
         size.cx = box.right;
         size.cy = box.bottom;
@@ -132,8 +132,6 @@ SIZE control::text_extent(const char* shown) const {
         GetTextMetricsA(dc, &metrics);
         size.cy = metrics.tmHeight;
     }
-    if (old) SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
     return size;
 }
 

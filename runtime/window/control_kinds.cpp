@@ -114,7 +114,6 @@ public:
     using control::control;
     ~ImageControl() override {
         if (bitmap_) DeleteObject(bitmap_);
-        destroy_named_icon(name(), icon_);
     }
     const char* TypeName() const override { return "IMAGE"; }
     classinfo& Class() const override { return control_class(ControlClass::Graphic); }

@@ -1,5 +1,6 @@
 // icons.cpp - loading the icons and pictures that window records name.
 #include "window/icons.h"
+#include <map>
 #include <string>
 #include "kernel/process_state.h"
 #include "t60runx.h"
@@ -42,10 +43,7 @@ HBITMAP bitmap_from_resource(const std::string& name) {
     return bitmap;
 }
 
-}  // namespace
-
-HICON load_named_icon(std::string_view name) {
-    if (name.empty()) return nullptr;
+HICON load_icon_once(std::string_view name) {
     if (is_stock(name)) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
         WORD number = static_cast<WORD>((bytes[2] | bytes[3] << 8) - 1);
@@ -58,8 +56,20 @@ HICON load_named_icon(std::string_view name) {
     return static_cast<HICON>(LoadImageA(nullptr, text.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
 }
 
-void destroy_named_icon(std::string_view name, HICON icon) {
-    if (icon && !is_stock(name)) DestroyIcon(icon);
+// The icons loaded so far by name (null: none could be); process-wide, never emptied.
+SRWLOCK g_icons_lock = SRWLOCK_INIT;
+std::map<std::string, HICON, std::less<>>* g_icons;
+
+}  // namespace
+
+HICON load_named_icon(std::string_view name) {
+    if (name.empty()) return nullptr;
+    AcquireSRWLockExclusive(&g_icons_lock);
+    if (!g_icons) g_icons = new std::map<std::string, HICON, std::less<>>;
+    auto found = g_icons->find(name);
+    HICON icon = found != g_icons->end() ? found->second : (*g_icons)[std::string(name)] = load_icon_once(name);
+    ReleaseSRWLockExclusive(&g_icons_lock);
+    return icon;
 }
 
 HBITMAP load_named_bitmap(std::string_view name) {

@@ -11,9 +11,10 @@ namespace t60 {
 //   0xFF 0x02 n: the runtime's own icon n - 1 (the system's when the runtime has none);
 //   a name: the icon resource of the current resource module that
 //   WslUtil$LoadNamedResource finds by it ("KITE.ICO" is KITE_ICO), else an icon file.
-// Null when none can be loaded. Stock icons are shared: destroy_named_icon leaves them.
+// Null when none can be loaded. Icons are loaded once per name and kept for the rest of
+// the process (the stock ones are the system's), so windows opened again and again do
+// not look for their icon file again each time: the caller never destroys them.
 HICON load_named_icon(std::string_view name);
-void destroy_named_icon(std::string_view name, HICON icon);
 
 // A picture named by an IMAGE record: the bitmap resource of the current resource
 // module, else a bitmap file. Null when there is none; the caller deletes it.

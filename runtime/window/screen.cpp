@@ -118,10 +118,7 @@ HFONT make_font(const ResourceImage& image, uint32_t font_record) {
             strike = font.style & 0x4000;
         }
     }
-    HDC dc = GetDC(nullptr);
-    int pixels_per_inch = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    if (dc) ReleaseDC(nullptr, dc);
-    return CreateFontA(-MulDiv(points, pixels_per_inch, 72), 0, 0, 0, weight, italic, underline, strike,
+    return CreateFontA(-MulDiv(points, screen_pixels_per_inch_y(), 72), 0, 0, 0, weight, italic, underline, strike,
                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        DEFAULT_PITCH | FF_DONTCARE, typeface.c_str());
 }
@@ -291,7 +288,6 @@ void screen::Open(screen* owner_window) {
     if (icon_given && static_cast<unsigned char>(icon_text[0]) != 0xFF)
         icon_name = intern_text(icon_text.data(), icon_text.size());
     icon = icon_given ? load_named_icon(icon_text) : nullptr;
-    if (icon_given) icon_source.assign(icon_text.data(), icon_text.size());
 
     block = thread_block;
     below = thread_block->top;
@@ -340,8 +336,8 @@ Placement place_frame(const screen& window, DWORD style, DWORD ex_style, bool me
     AdjustWindowRectEx(&outer, style, menu, ex_style);
     Placement place = {CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
     bool popup = style & WS_POPUP;
-    RECT work;
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    RECT work = {0, 0, 0, 0};
+    if (popup) SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     if (window.width != kNotGiven && window.height != kNotGiven) {
         place.cx = outer.right - outer.left;
         place.cy = outer.bottom - outer.top;
@@ -354,8 +350,7 @@ Placement place_frame(const screen& window, DWORD style, DWORD ex_style, bool me
         if (relative_to) ClientToScreen(relative_to, &origin);
         place.x = origin.x + outer.left;
         place.y = origin.y + outer.top;
-    } else if (popup || place.cx == CW_USEDEFAULT) {
-        if (place.cx == CW_USEDEFAULT) return place;
+    } else if (popup) {
         place.x = work.left + (work.right - work.left - place.cx) / 2;
         place.y = work.top + (work.bottom - work.top - place.cy) / 2;
     }
@@ -436,7 +431,6 @@ void screen::Close() {
     close_controls();
     if (font) DeleteObject(font);
     font = nullptr;
-    destroy_named_icon(icon_source, icon);
     icon = nullptr;
     early_events.clear();
 }

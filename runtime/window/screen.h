@@ -148,8 +148,7 @@ public:
     HWND hwnd = nullptr;
     HWND client = nullptr;            // an APPLICATION frame's MDI client
     HFONT font = nullptr;             // owned
-    HICON icon = nullptr;
-    std::string icon_source;          // the record's icon string
+    HICON icon = nullptr;             // kept by the icons' table, not by the window
     HMENU menu = nullptr;
     WindowBlock* block = nullptr;
     screen* below = nullptr;

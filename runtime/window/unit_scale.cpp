@@ -33,20 +33,50 @@ UnitScale make_unit_scale(uint32_t attributes, bool report, bool points_for_wind
     return scale;
 }
 
+MeasuringDC::MeasuringDC(HFONT font) : dc_(CreateCompatibleDC(nullptr)) {
+    if (dc_ && font) old_ = SelectObject(dc_, font);
+}
+
+MeasuringDC::~MeasuringDC() {
+    if (!dc_) return;
+    if (old_) SelectObject(dc_, old_);
+    DeleteDC(dc_);
+}
+
+namespace {
+
+INIT_ONCE g_resolution_once = INIT_ONCE_STATIC_INIT;
+int g_pixels_per_inch[2] = {96, 96};
+
+BOOL CALLBACK read_resolution(PINIT_ONCE, PVOID, PVOID*) {
+    if (HDC dc = CreateCompatibleDC(nullptr)) {
+        g_pixels_per_inch[0] = GetDeviceCaps(dc, LOGPIXELSX);
+        g_pixels_per_inch[1] = GetDeviceCaps(dc, LOGPIXELSY);
+        DeleteDC(dc);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+int screen_pixels_per_inch_x() {
+    InitOnceExecuteOnce(&g_resolution_once, read_resolution, nullptr, nullptr);
+    return g_pixels_per_inch[0];
+}
+
+int screen_pixels_per_inch_y() {
+    InitOnceExecuteOnce(&g_resolution_once, read_resolution, nullptr, nullptr);
+    return g_pixels_per_inch[1];
+}
+
 UnitSource measure_unit_source(HFONT font) {
-    UnitSource source = {4, 8, 96, 96};
-    HDC dc = GetDC(nullptr);
-    if (!dc) return source;
-    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    UnitSource source = {4, 8, screen_pixels_per_inch_x(), screen_pixels_per_inch_y()};
+    MeasuringDC measuring(font);
     TEXTMETRICA metrics;
-    if (GetTextMetricsA(dc, &metrics)) {
+    if (measuring.get() && GetTextMetricsA(measuring.get(), &metrics)) {
         source.average_char_width = metrics.tmAveCharWidth;
         source.char_height = metrics.tmHeight;
     }
-    source.pixels_per_inch_x = GetDeviceCaps(dc, LOGPIXELSX);
-    source.pixels_per_inch_y = GetDeviceCaps(dc, LOGPIXELSY);
-    if (old) SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
     return source;
 }
 

@@ -52,7 +52,27 @@ struct UnitScale {
 UnitScale make_unit_scale(uint32_t attributes, bool report, bool points_for_windows,
                           const UnitSource& source);
 
-// Measures a font (null: the system font) on the screen.
+// Measures a font (null: the system font) as the screen shows it.
 UnitSource measure_unit_source(HFONT font);
+
+// A device context for measuring text as the screen shows it, with a font selected (null:
+// the system font): a memory context compatible with the screen, which, unlike the
+// screen's own (GetDC), is made without a round trip to the window system.
+class MeasuringDC {
+public:
+    explicit MeasuringDC(HFONT font);
+    ~MeasuringDC();
+    MeasuringDC(const MeasuringDC&) = delete;
+    MeasuringDC& operator=(const MeasuringDC&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HDC dc_;
+    HGDIOBJ old_ = nullptr;
+};
+
+// The screen's resolution, read once per process.
+int screen_pixels_per_inch_x();
+int screen_pixels_per_inch_y();
 
 }  // namespace t60

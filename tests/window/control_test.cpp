@@ -303,3 +303,26 @@ TEST(Controls, ImageShowsTheBitmapOfItsModule) {
     DeleteObject(canvas);
     DeleteDC(dc);
 }
+
+// Attribute bits of a control record: hidden, disabled, left out of the tab order; and
+// the group rule after a TAB.
+TEST(Controls, AttributeBitsAndGroupsAfterATab) {
+    OpenWindow window(t60test::kLayoutsKey, "ATTRIBUTES");
+    auto style = [&](int feq) { return static_cast<DWORD>(GetWindowLongA(window.control(feq), GWL_STYLE)); };
+    EXPECT_TRUE(style(1) & WS_VISIBLE);
+    EXPECT_TRUE(style(1) & WS_TABSTOP);
+    EXPECT_FALSE(style(1) & WS_DISABLED);
+    EXPECT_FALSE(style(2) & WS_VISIBLE) << "hidden";
+    EXPECT_TRUE(style(3) & WS_DISABLED) << "disabled";
+    EXPECT_FALSE(style(4) & WS_TABSTOP) << "left out of the tab order";
+    EXPECT_TRUE(style(8) & WS_GROUP) << "the control after a TAB starts a group";
+    // Only the selected page shows its controls; choosing the other page swaps them.
+    EXPECT_TRUE(style(7) & WS_VISIBLE);
+    EXPECT_FALSE(style(9) & WS_VISIBLE);
+    HWND sheet = window.control(5);
+    SendMessageA(sheet, TCM_SETCURSEL, 1, 0);
+    NMHDR change = {sheet, static_cast<UINT_PTR>(GetDlgCtrlID(sheet)), static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageA(window.hwnd(), WM_NOTIFY, change.idFrom, reinterpret_cast<LPARAM>(&change));
+    EXPECT_FALSE(style(7) & WS_VISIBLE);
+    EXPECT_TRUE(style(9) & WS_VISIBLE);
+}

@@ -312,3 +312,42 @@ TEST(Screen, MdiChildOnAnotherThreadLivesInTheFramesClient) {
     CloseHandle(state.opened);
     CloseHandle(state.close);
 }
+
+// An owned window belongs to its owner and is placed in the owner's client area.
+TEST(Screen, OwnedWindowLiesInItsOwnersClientArea) {
+    OpenWindow owner(kLayoutsKey, "STACK:1");
+    TslWindow* owned = nullptr;
+    Tsl$pwopen(&owned, kLayoutsKey, "STACK:2", nullptr);
+    Tsl$OPENowned(owned, owner.object());
+    HWND hwnd = static_cast<HWND>(Wsl$Screen2Hwnd(owned));
+    ASSERT_TRUE(hwnd);
+    EXPECT_EQ(owner.hwnd(), GetWindow(hwnd, GW_OWNER));
+    RECT owner_client = client_on_screen(owner.hwnd());
+    RECT client = client_on_screen(hwnd);
+    EXPECT_EQ(owner_client.left + Wsl$DlgToClientX(20), client.left);
+    EXPECT_EQ(owner_client.top + Wsl$DlgToClientY(20), client.top);
+    Tsl$freewindow(owned);
+}
+
+// Closing dispatches the paints waiting on the thread, so that the windows below are
+// drawn at once; a window with bit 0x400 of its second attribute word leaves them.
+TEST(Screen, ClosingDispatchesPendingPaintsUnlessAskedNotTo) {
+    OpenWindow below(kLayoutsKey, "STACK:1");
+    ShowWindow(below.hwnd(), SW_SHOWNOACTIVATE);
+    struct Case {
+        const char* label;
+        bool still_pending;
+    };
+    const Case cases[] = {{"STACK:2", false}, {"NOFLUSH", true}};
+    for (const Case& c : cases) {
+        UpdateWindow(below.hwnd());
+        TslWindow* top = nullptr;
+        Tsl$pwopen(&top, kLayoutsKey, c.label, nullptr);
+        Tsl$OPENwindow(top);
+        InvalidateRect(below.hwnd(), nullptr, TRUE);
+        ASSERT_TRUE(GetUpdateRect(below.hwnd(), nullptr, FALSE)) << c.label;
+        Tsl$CLOSEwindow(top);
+        EXPECT_EQ(c.still_pending, GetUpdateRect(below.hwnd(), nullptr, FALSE) != FALSE) << c.label;
+        Tsl$freewindow(top);
+    }
+}

@@ -22,14 +22,15 @@ for program in startup_minimal startup_hello; do
 done
 cd "$bin"
 
-# A wine server that is already running is used as it is. Otherwise the first wine
-# starts one, with its output sent to /dev/null so that no pipe waits for it; it stays
-# while the runs follow each other and ends by itself a few seconds after the last.
-wine cmd /c exit >/dev/null 2>&1 || true
+# A wine server of the prefix that runs already serves as it is; otherwise one is kept
+# up for the runs and stopped at the end (with anything else this script started).
+trap t60_stop_started EXIT
+t60_warm_wine
 
 if [ -n "${T60_PROCESS_TIMER:-}" ]; then
-  exec $T60_PROCESS_TIMER -n "$runs" --timeout 600 \
+  $T60_PROCESS_TIMER -n "$runs" --timeout 600 \
     --vs 'wine startup_hello.exe' -- wine startup_minimal.exe
+  exit
 fi
 
 # The shell's clock, pair by pair: wall seconds of each run, then the medians.

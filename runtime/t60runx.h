@@ -113,6 +113,11 @@ T60_API void T60_CALL Tsw$SetStartInfo(void);
 T60_API void T60_CALL Tsw$CallDestructors(void);
 T60_API void* T60_CALL Wsl$GetLibInstance(void);
 T60_API void T60_CALL Wsl$SetLibInstance(void* instance);
+/* The window system's OLE termination hook, a variable (exported as data): null, or a
+ * routine that every thread calls as it ends, before its window-system object is
+ * destroyed. The window system sets it when OLE comes up; a program may read it and
+ * chain to it. */
+T60_API extern void (T60_CALL *Wsl$OleTermHook)(void);
 
 /* ===== Threads, instances and synchronisation objects ===== */
 /* Address of a thread-local variable in the calling thread's copy of its module. */

@@ -31,7 +31,6 @@ struct WindowSystemHooks {
     void (*destroy)(void* window_system);          // frees the object
     bool (*may_suspend)(void* window_system);      // may the owning thread be suspended
     HWND (*live_window)(void* window_system);      // a window of the thread, for owners
-    void (*ole_term)();                            // Wsl$OleTermHook
 };
 extern WindowSystemHooks g_window_hooks;
 
@@ -39,7 +38,7 @@ extern WindowSystemHooks g_window_hooks;
 // which installs these before the library starts (its constructors run before the
 // loader's attach notification reaches DllMain).
 struct EnvironmentHooks {
-    void (*start)();                         // reads "intl" and the environment file, once
+    void (*start)();                         // reads the environment file, once
     const char* (*value)(const char* key);   // a key's value, or null
 };
 extern EnvironmentHooks g_environment_hooks;

@@ -14,6 +14,17 @@
 namespace t60 {
 
 WindowSystemHooks g_window_hooks;
+
+}  // namespace t60
+
+// Exported as data: the window system, or a program, stores its OLE termination routine
+// here; every ending thread calls it before its window-system object goes.
+extern "C" {
+void (T60_CALL* Wsl$OleTermHook)(void) = nullptr;
+}
+
+namespace t60 {
+
 void (*g_commit_transaction)();
 
 static void (*g_object_releasers[static_cast<int>(ThreadObject::Count)])(void*);
@@ -60,7 +71,7 @@ void end_of_thread(ThreadContext* context) {
     bool main = context == main_context();
     if (!main && (context->owner_mark || context->attached_from_library) && g_process.program_record)
         __systhrterm(g_process.program_instance, g_process.program_record);
-    if (g_window_hooks.ole_term) g_window_hooks.ole_term();
+    if (Wsl$OleTermHook) Wsl$OleTermHook();
     if (context->window_system) {
         if (g_window_hooks.destroy) g_window_hooks.destroy(context->window_system);
         context->window_system = nullptr;

@@ -20,9 +20,23 @@ std::string code(uint8_t kind, uint16_t n) {
 }
 
 // Each test ends with the runtime cursor reset, so that the next starts without one.
+// The reset moves the pointer, which every test process on the display shares, so the
+// tests of this fixture hold a named mutex from set-up to tear-down: one reset never
+// runs inside another test's before-and-after reading of the pointer.
 class CursorTest : public ::testing::Test {
 protected:
-    void TearDown() override { set_cursor("", 1); }
+    void SetUp() override {
+        pointer_ = CreateMutexA(nullptr, FALSE, "t60_tests_mouse_pointer");
+        ASSERT_NE(pointer_, nullptr);
+        DWORD waited = WaitForSingleObject(pointer_, INFINITE);
+        ASSERT_TRUE(waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED);
+    }
+    void TearDown() override {
+        set_cursor("", 1);
+        ReleaseMutex(pointer_);
+        CloseHandle(pointer_);
+    }
+    HANDLE pointer_ = nullptr;
 };
 
 TEST_F(CursorTest, WaitCursorCodeSetsTheHourglass) {

@@ -178,6 +178,17 @@ private:
     void format_time(char* out, int64_t time_value) const;
 };
 
+// The value-stack forms of FORMAT and DEFORMAT (Tsl$StackFORMAT and its kin).
+// Stack effect 0: the top is replaced by its text through the picture, exactly the
+// picture's width (an invalid picture gives the empty text); StoreText reads it.
+void format_top(ValueStack& stack, const char* picture);
+// Stack effect 0: the top is replaced by its deformatted text (DeformatPict).
+void deformat_top(ValueStack& stack, const char* picture);
+// Stack effect -1: the same with the picture taken from the entry below the value
+// (pushed first), clipped and cut to 254 characters.
+void format_top_by_stack_picture(ValueStack& stack);
+void deformat_top_by_stack_picture(ValueStack& stack);
+
 // Copies the layout of date format n (1-18) or time format n (1-8) into cells; returns
 // its width, 0 for no such format. Formats 17 and 18, 7 and 8 come from the intl
 // layouts built from the system's settings.

@@ -18,41 +18,6 @@ static_assert(offsetof(PicDesc, format) == 3);
 
 namespace {
 
-// A picture held on the stack is at most this long once clipped.
-constexpr uint32_t kStackPictureLimit = 254;
-
-// Pops the picture of the "2" forms: the entry below the value, pushed first.
-void pop_stack_picture(ValueStack& stack, char (&picture)[kStackPictureLimit + 1]) {
-    rotate(stack, 1);
-    StackEntry& entry = pop_slot(stack);
-    make_plain_string(entry);
-    clipped_prefix(entry, picture, kStackPictureLimit);
-    release_entry(entry);
-}
-
-// Stack effect 0: the top is replaced by its text through the picture.
-void format_top(ValueStack& stack, const char* picture) {
-    PicDesc pic;
-    pic.Init(picture);
-    StackEntry& top = pop_slot(stack);
-    make_plain_string(top);
-    char out[PicDesc::kMaxCells];
-    int width = pic.valid() ? pic.StoreText(out, size_t(pic.width()), top.text(), top.length) : 0;
-    release_entry(top);
-    push_copy(stack, out, uint32_t(width));
-}
-
-void deformat_top(ValueStack& stack, const char* picture) {
-    PicDesc pic;
-    pic.Init(picture);
-    StackEntry& top = pop_slot(stack);
-    make_plain_string(top);
-    char out[PicDesc::kDeformatSize];
-    size_t length = pic.DeformatPict(out, sizeof out, top.text(), top.length);
-    release_entry(top);
-    push_copy(stack, out, uint32_t(length));
-}
-
 // Pops the top and deformats it into out.
 void pop_deformatted(const char* picture, char (&out)[PicDesc::kDeformatSize]) {
     ValueStack& stack = thread_stack();
@@ -78,21 +43,11 @@ extern "C" {
 
 void T60_CALL Tsl$StackFORMAT(const char* picture) { format_top(thread_stack(), picture); }
 
-void T60_CALL Tsl$StackFORMAT2(void) {
-    ValueStack& stack = thread_stack();
-    char picture[kStackPictureLimit + 1];
-    pop_stack_picture(stack, picture);
-    format_top(stack, picture);
-}
+void T60_CALL Tsl$StackFORMAT2(void) { format_top_by_stack_picture(thread_stack()); }
 
 void T60_CALL Tsl$StackDEFORMAT(const char* picture) { deformat_top(thread_stack(), picture); }
 
-void T60_CALL Tsl$StackDEFORMAT2(void) {
-    ValueStack& stack = thread_stack();
-    char picture[kStackPictureLimit + 1];
-    pop_stack_picture(stack, picture);
-    deformat_top(stack, picture);
-}
+void T60_CALL Tsl$StackDEFORMAT2(void) { deformat_top_by_stack_picture(thread_stack()); }
 
 void T60_CALL Tsl$PushPictLong(const char* picture, int value) {
     PicDesc pic;

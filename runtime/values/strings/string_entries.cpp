@@ -175,4 +175,51 @@ bool pop_truth(ValueStack& stack) {
     return truth;
 }
 
+int pop_instring(ValueStack& stack, int32_t step, int32_t start) {
+    need_entries(stack, 2);
+    StackEntry& sub = pop_slot(stack);
+    StackEntry& text = pop_slot(stack);
+    make_plain_string(sub);
+    make_plain_string(text);
+    int result = instring(text.text(), text.length, sub.text(), sub.length, step, start);
+    release_entry(sub);
+    release_entry(text);
+    return result;
+}
+
+int pop_inlist(ValueStack& stack, int32_t count) {
+    const uint32_t items = count > 0 ? static_cast<uint32_t>(count) : 0;
+    need_entries(stack, items + 1);
+    StackEntry& value = peek(stack, 0);
+    int found = 0;
+    for (uint32_t k = 1; k <= items && !found; ++k) {
+        if (compare_entries(value, peek(stack, k)) == 0) found = static_cast<int>(k);
+    }
+    for (uint32_t k = 0; k <= items; ++k) release_entry(pop_slot(stack));
+    return found;
+}
+
+uint32_t pop_length(ValueStack& stack) {
+    StackEntry& e = pop_slot(stack);
+    uint32_t length = entry_length(e);
+    release_entry(e);
+    return length;
+}
+
+bool pop_numeric(ValueStack& stack) {
+    StackEntry& e = pop_slot(stack);
+    make_plain_string(e);
+    bool result = is_numeric_text(e.text(), e.length);
+    release_entry(e);
+    return result;
+}
+
+int pop_first_byte(ValueStack& stack) {
+    StackEntry& e = pop_slot(stack);
+    make_plain_string(e);
+    int result = e.length ? static_cast<unsigned char>(e.text()[0]) : 32;
+    release_entry(e);
+    return result;
+}
+
 }  // namespace t60

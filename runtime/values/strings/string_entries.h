@@ -60,5 +60,16 @@ int pop_compare(ValueStack& stack);
 int compare_with_top(ValueStack& stack);
 // -1: the truth of the top.
 bool pop_truth(ValueStack& stack);
+// -2: INSTRING(top, second, step, start) (see instring).
+int pop_instring(ValueStack& stack, int32_t step, int32_t start);
+// -(count+1): the number of the first of the count items below the top (item 1 just
+// below it) that equals the top, 0 for none; a negative count is 0.
+int pop_inlist(ValueStack& stack, int32_t count);
+// -1: the length of the top (entry_length).
+uint32_t pop_length(ValueStack& stack);
+// -1: NUMERIC of the top (is_numeric_text).
+bool pop_numeric(ValueStack& stack);
+// -1: VAL of the top: its first byte, 32 for the empty text.
+int pop_first_byte(ValueStack& stack);
 
 }  // namespace t60

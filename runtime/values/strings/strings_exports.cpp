@@ -178,10 +178,7 @@ void T60_CALL Tsl$StackCLIP() { clip_entry(peek(thread_stack(), 0)); }
 
 // -1: the length of the popped top.
 int T60_CALL Tsl$StackLen() {
-    StackEntry& e = pop_slot(thread_stack());
-    int length = static_cast<int>(entry_length(e));
-    release_entry(e);
-    return length;
+    return static_cast<int>(pop_length(thread_stack()));
 }
 
 // 0: the length of the top.
@@ -207,31 +204,13 @@ void T60_CALL Tsl$StackALL(int count) { repeat_entry(peek(thread_stack(), 0), co
 
 // -2: INSTRING(top, second, step, start).
 int T60_CALL Tsl$StackINSTRING(int step, int start) {
-    ValueStack& stack = thread_stack();
-    need_entries(stack, 2);
-    StackEntry& sub = pop_slot(stack);
-    StackEntry& text = pop_slot(stack);
-    make_plain_string(sub);
-    make_plain_string(text);
-    int result = instring(text.text(), text.length, sub.text(), sub.length, step, start);
-    release_entry(sub);
-    release_entry(text);
-    return result;
+    return pop_instring(thread_stack(), step, start);
 }
 
 // -(count+1): the number of the first of the count items below the value (item 1 just
 // below it) that equals the value, 0 for none.
 int T60_CALL Tsl$StackINLIST(int count) {
-    ValueStack& stack = thread_stack();
-    const uint32_t items = count > 0 ? static_cast<uint32_t>(count) : 0;
-    need_entries(stack, items + 1);
-    StackEntry& value = peek(stack, 0);
-    int found = 0;
-    for (uint32_t k = 1; k <= items && !found; ++k) {
-        if (compare_entries(value, peek(stack, k)) == 0) found = static_cast<int>(k);
-    }
-    for (uint32_t k = 0; k <= items; ++k) release_entry(pop_slot(stack));
-    return found;
+    return pop_inlist(thread_stack(), count);
 }
 
 // -2: the order of second against top (negative, 0, positive); R: negated.
@@ -250,20 +229,12 @@ int T60_CALL Tsl$StackCompareN() { return pop_truth(thread_stack()) ? 1 : 0; }
 
 // -1: 1 when the top is a number as a whole (see is_numeric_text).
 int T60_CALL Tsl$StackNUMERIC() {
-    StackEntry& e = pop_slot(thread_stack());
-    make_plain_string(e);
-    int result = is_numeric_text(e.text(), e.length);
-    release_entry(e);
-    return result;
+    return pop_numeric(thread_stack());
 }
 
 // -1: the first byte of the top, 32 for the empty text.
 int T60_CALL Tsl$StackVAL() {
-    StackEntry& e = pop_slot(thread_stack());
-    make_plain_string(e);
-    int result = e.length ? static_cast<unsigned char>(e.text()[0]) : 32;
-    release_entry(e);
-    return result;
+    return pop_first_byte(thread_stack());
 }
 
 // -1: the top goes to the keyboard buffer.

@@ -471,6 +471,23 @@ T60_API int T60_CALL Tsl$pictureisvalid(const char* picture);
 T60_API void T60_CALL Tsl$checkpict(void* out, const char* picture);
 T60_API int T60_CALL Tsl$storepict(const char* picture);
 
+/* ===== Mathematical functions ===== */
+/* The C library's functions of a REAL (radians; outside their domain a NaN or an
+ * infinity). ROUND rounds x, taken to 15 significant digits, half away from zero at the
+ * position of the unit's leading digit (0.05 rounds to hundredths). RANDOM gives a
+ * number from low to high inclusive. */
+T60_API double T60_CALL Tsl$SIN(double x);
+T60_API double T60_CALL Tsl$COS(double x);
+T60_API double T60_CALL Tsl$TAN(double x);
+T60_API double T60_CALL Tsl$ASIN(double x);
+T60_API double T60_CALL Tsl$ACOS(double x);
+T60_API double T60_CALL Tsl$ATAN(double x);
+T60_API double T60_CALL Tsl$SQRT(double x);
+T60_API double T60_CALL Tsl$LOG10(double x);
+T60_API double T60_CALL Tsl$LOGE(double x);
+T60_API double T60_CALL Tsl$ROUND(double x, double unit);
+T60_API int T60_CALL Tsl$RANDOM(int low, int high);
+
 /* ===== Typed variable objects and groups ===== */
 /* A typed-variable object (Ufo): a variable, or a free-standing value, whose type is
  * known at run time. Objects that the functions below make belong to the caller, who

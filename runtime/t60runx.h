@@ -288,6 +288,18 @@ T60_API int T60_CALL Tsl$StackVAL(void);                 /* -1 */
 T60_API void T60_CALL Tsl$StackPRESS(void);              /* -1 */
 T60_API void T60_CALL Tsl$StackTYPE(void);               /* -1 */
 T60_API void T60_CALL Tsl$StackCONTENTS(int feq);        /* +1 */
+/* MATCH, stack: the text (top), the pattern (-2). mode: 0 wildcards ("*" "?"), 1 a
+ * regular expression ("." "[...]" "\\" "*" "+" "?" "^" "$") matching the whole text,
+ * 2 equal soundex codes, 3 equal texts; +16 ignores letter case. Trailing blanks do not
+ * count. 1 when it matches. */
+T60_API int T60_CALL Tsl$StackMATCH(int mode);
+/* STRPOS, stack: the text (top), the regular expression (-2): the position of the
+ * leftmost match, 0 for none (mode 16 ignores letter case). */
+T60_API int T60_CALL Tsl$StackSTRPOS(int mode);
+/* 0: QUOTE doubles each single quote of the top, and with flag also each "<" and "{";
+ * UNQUOTE makes each such pair one again. */
+T60_API void T60_CALL Tsl$StackQUOTE(int flag);
+T60_API void T60_CALL Tsl$StackUNQUOTE(void);
 /* Character and case routines by the locale tables. */
 T60_API char* T60_CALL Tsl$isfupper(char* text, int length);  /* length -1: up to the NUL */
 T60_API char* T60_CALL Tsl$isflower(char* text, int length);

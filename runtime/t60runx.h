@@ -783,6 +783,41 @@ T60_API void T60_CALL Tsl$BindP(void* procedure, const BindPrototype* prototype)
 T60_API void T60_CALL Tsl$UnbindV(void);
 /* UNBIND(): removes every binding of the current scope. */
 T60_API void T60_CALL Tsl$UnbindA(void);
+/* BIND(name, expression), stack: the name (top), the expression's text (-2). The text
+ * is parsed now (names resolved in the scopes as they are) and evaluated whenever the
+ * name is used; an expression that uses its own name fails where it does (1010). */
+T60_API void T60_CALL Tsl$BindE(void);
+/* BIND(group): every named field of the group (nested groups' fields too) bound under
+ * its own name. */
+T60_API void T60_CALL Tsl$BindG(TslUfo* group);
+/* EVALUATE, stack: the text (0: replaced by its value). Clears ERRORCODE. An empty or
+ * blank text stays as the (empty) result; one that does not parse, or whose evaluation
+ * fails, gives the empty string and 1010.
+ * Expressions: OR XOR, AND, NOT (or "~"), comparisons ("=", "<>" "~=", "<", "<=" "=<"
+ * "~>", ">", ">=" "=>" "~<"), "&" (concatenation), "+" "-", "*" "/" "%", "^", the
+ * signs, then parentheses, numbers (decimal, or binary B, octal O, hexadecimal H
+ * suffixes; a decimal integer above 2147483647, or of 11 digits or more, and a binary,
+ * octal or hexadecimal one wider than 32 bits are REALs), 'strings', pictures (@...),
+ * bound names and calls of built-ins and bound procedures; each binary level is left-
+ * associative. Integer arithmetic wraps at 32 bits; division and modulus by zero give
+ * 0. A condition is 1, or the empty string when false, as compiled code pushes it.
+ * Nesting, the height of the expression and the values it holds on the stack at once
+ * are limited (1010 at the position where a limit is passed), so that no text can
+ * overflow the value stack or a started thread's stack. */
+T60_API void T60_CALL Tsl$Evaluate(void);
+/* A parse tree for the whole NUL-terminated text, or null (1010). */
+T60_API void* T60_CALL Tsl$ParseCString(const char* text);
+/* A tree for as much of *text as an expression takes; *text is advanced to where parsing
+ * stopped (to the failing token when it fails: null, 1010). */
+T60_API void* T60_CALL Tsl$ParseCStringR(const char** text);
+/* +1: the tree's value (a null tree: the empty string). */
+T60_API void T60_CALL Tsl$EvaluateParsed(void* tree);
+T60_API void T60_CALL Tsl$FreeParsed(void* tree);
+/* The tree as SQL text, a filter or an ORDER BY item ("-x" gives "x DESC"), into target
+ * (size bytes, NUL-terminated, cut when longer); 1, or 0 with "<<<Evaluation Error>>>"
+ * when it has no SQL form or is longer than 32,000 bytes. */
+T60_API int T60_CALL Tsl$PrintSQL(void* tree, char* target, int size);
+T60_API int T60_CALL Tsl$PrintSQLOrder(void* tree, char* target, int size);
 /* ===== Windows and controls ===== */
 /* A control object of an open window. */
 typedef struct TslControl TslControl;

@@ -4,11 +4,15 @@
 // arguments) and its bind context (none: error 1014), then calls the engine and turns
 // what it reports into the thread's error state.
 #include <windows.h>
+#include <cstdio>
 #include <cstring>
+#include "data/evaluator/builtins.h"
 #include "data/evaluator/evaluator.h"
+#include "data/evaluator/sql.h"
 #include "kernel/error_state.h"
 #include "t60runx.h"
 #include "values/stack/value_stack_access.h"
+#include "values/strings/string_entries.h"
 #include "values/typed_variables/typed_variables.h"
 
 using namespace t60;
@@ -48,10 +52,82 @@ void set_error_with(int code, const char* text, size_t length) {
     std::memcpy(message + at, text, length);
 }
 
+// 1010 with "at pos n" after the message.
+void set_position_error(const EvalStatus& status) {
+    char text[32];
+    int n = std::snprintf(text, sizeof text, "at pos %d", static_cast<int>(status.position));
+    set_error_with(kInvalidExpression, text, static_cast<size_t>(n));
+}
+
 // The bind name of the popped top (see bind_name).
 size_t pop_bind_name(char (&name)[kMaxNameLength + 1]) {
     DynStr text = pop_dynstr(thread_stack());
     return bind_name(text.c_str(), text.length(), name);
+}
+
+// The built-ins' reach into the system: the runtime functions of the same names.
+int32_t system_today() { return Tsl$TODAY(); }
+int32_t system_clock() { return Tsl$CLOCK(); }
+// MEMORY(which): 0 the physical memory available, 1 all physical memory, 2 the address
+// space still free to the process; in kilobytes, at most the largest LONG.
+int32_t system_memory(int32_t which) {
+    MEMORYSTATUSEX status;
+    status.dwLength = sizeof status;
+    if (!GlobalMemoryStatusEx(&status)) return 0;
+    DWORDLONG bytes = which == 1 ? status.ullTotalPhys : which == 2 ? status.ullAvailVirtual : status.ullAvailPhys;
+    DWORDLONG kilobytes = bytes / 1024;
+    return kilobytes > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(kilobytes);
+}
+void system_getini(ValueStack&) { Tsl$GETINI(); }
+void system_shortpath(ValueStack&) { Tsl$SHORTPATH(); }
+void system_longpath(ValueStack&) { Tsl$LONGPATH(); }
+
+// A computed typed-variable object reads its value through the thread's evaluator.
+void evaluate_computed(void* expression) {
+    EVALUATOR* evaluator = EVALUATOR::CURRENT();
+    EvalStatus status;
+    if (evaluator) evaluator->Evaluate(static_cast<ParseTree*>(expression), status);
+    else push_slot(thread_stack());
+}
+
+struct Installer {
+    Installer() {
+        g_eval_system = {system_today, system_clock, system_memory, system_getini, system_shortpath, system_longpath};
+        g_evaluate_expression = evaluate_computed;
+    }
+} g_installer;
+
+// The evaluator, or null with 1013 set.
+EVALUATOR* current_evaluator() {
+    EVALUATOR* evaluator = EVALUATOR::CURRENT();
+    if (!evaluator) set_error(kNoEvaluator);
+    return evaluator;
+}
+
+// Binds every named field of a group under its own name, nested groups' fields too.
+void bind_fields(BindContext& context, char* base, const GroupLayout* layout, int depth) {
+    if (!layout || depth > 16) return;
+    for (uint32_t i = 0; i < layout->field_count; ++i) {
+        const FieldLayout& field = layout->fields[i];
+        char name[kMaxNameLength + 1];
+        size_t length = field.name ? bind_name(field.name, std::strlen(field.name), name) : 0;
+        if (length) {
+            if (Ufo* object = group_field_ufo(base, layout, static_cast<int>(i))) {
+                context.bind_variable(name, length, object, variable_value_type(object->Type()));
+            }
+        }
+        if (field.type == kTypeGroup && field.elements <= 1) bind_fields(context, base + field.offset, field.group, depth + 1);
+    }
+}
+
+int print(void* tree, char* target, int size, bool order) {
+    EVALUATOR* evaluator = current_evaluator();
+    size_t room = size > 0 ? static_cast<size_t>(size) : 0;
+    if (!evaluator) {
+        if (target && room) std::snprintf(target, room, "%s", kSqlError);
+        return 0;
+    }
+    return evaluator->PrintSQL(static_cast<const ParseTree*>(tree), order, target, room) ? 1 : 0;
 }
 
 }  // namespace
@@ -105,9 +181,107 @@ void T60_CALL Tsl$UnbindV(void) {
     if (context && !context->unbind(name, length)) set_error_with(kNotBound, name, length);
 }
 
+// Stack -2: the name (top), the expression's text. BIND(name, expression): the
+// expression is parsed now and evaluated whenever the name is used.
+void T60_CALL Tsl$BindE(void) {
+    char name[kMaxNameLength + 1];
+    size_t length = pop_bind_name(name);
+    DynStr text = pop_dynstr(thread_stack());
+    EVALUATOR* evaluator = current_evaluator();
+    if (!evaluator) return;
+    BindContext* context = evaluator->Context();
+    if (!context) {
+        set_error(kNoContext);
+        return;
+    }
+    EvalStatus status;
+    ParseTree* tree = evaluator->Parse(text.c_str(), text.length(), true, nullptr, status);
+    if (!tree) {
+        set_position_error(status);
+        return;
+    }
+    if (length == 0) {
+        evaluator->FreeParsed(tree);
+        return;
+    }
+    uint8_t type = tree->root->result == kClassString ? kValueString : kValueReal;
+    context->bind_expression(name, length, tree, type);
+}
+
+// BIND(group): every field of the group bound under its own name (the names WHO gives).
+void T60_CALL Tsl$BindG(TslUfo* group) {
+    BindContext* context = current_bind_context();
+    Ufo* object = reinterpret_cast<Ufo*>(group);
+    if (!context || !object) return;
+    const GroupLayout* layout = group_descriptor_of(object);
+    if (layout) bind_fields(*context, static_cast<char*>(object->Address()), layout, 0);
+}
+
 // UNBIND(): every binding of the current scope goes.
 void T60_CALL Tsl$UnbindA(void) {
     if (BindContext* context = current_bind_context()) context->unbind_all();
 }
+
+// Stack: the text (0: replaced by its value). EVALUATE: clears the error state; an
+// empty or blank text stays as the (empty) result; a text that does not parse gives
+// the empty string and 1010 "at pos n".
+void T60_CALL Tsl$Evaluate(void) {
+    clear_error();
+    ValueStack& stack = thread_stack();
+    StackEntry& top = peek(stack, 0);
+    clip_entry(top);
+    if (entry_length(top) == 0) return;
+    make_plain_string(top);
+    StackEntry text;
+    move_entry(text, pop_slot(stack));
+    EVALUATOR* evaluator = current_evaluator();
+    EvalStatus status;
+    if (evaluator) evaluator->EvaluateText(text.text(), text.length, status);
+    else push_slot(stack);
+    release_entry(text);
+    if (status.code) set_position_error(status);
+}
+
+// A tree for the whole of a NUL-terminated text, or null (1010 "at pos n").
+void* T60_CALL Tsl$ParseCString(const char* text) {
+    EVALUATOR* evaluator = current_evaluator();
+    if (!evaluator) return nullptr;
+    EvalStatus status;
+    ParseTree* tree = evaluator->Parse(text ? text : "", text ? std::strlen(text) : 0, true, nullptr, status);
+    if (!tree) set_position_error(status);
+    return tree;
+}
+
+// A tree for as much of *text as makes an expression; *text is moved to where parsing
+// stopped.
+void* T60_CALL Tsl$ParseCStringR(const char** text) {
+    EVALUATOR* evaluator = current_evaluator();
+    if (!evaluator || !text || !*text) return nullptr;
+    EvalStatus status;
+    size_t used = 0;
+    ParseTree* tree = evaluator->Parse(*text, std::strlen(*text), false, &used, status);
+    *text += used;
+    if (!tree) set_position_error(status);
+    return tree;
+}
+
+// +1: the tree's value (a null tree: the empty string).
+void T60_CALL Tsl$EvaluateParsed(void* tree) {
+    EVALUATOR* evaluator = current_evaluator();
+    if (!evaluator) {
+        push_slot(thread_stack());
+        return;
+    }
+    EvalStatus status;
+    evaluator->Evaluate(static_cast<ParseTree*>(tree), status);
+    if (status.code) set_position_error(status);
+}
+
+void T60_CALL Tsl$FreeParsed(void* tree) {
+    if (EVALUATOR* evaluator = current_evaluator()) evaluator->FreeParsed(static_cast<ParseTree*>(tree));
+}
+
+int T60_CALL Tsl$PrintSQL(void* tree, char* target, int size) { return print(tree, target, size, false); }
+int T60_CALL Tsl$PrintSQLOrder(void* tree, char* target, int size) { return print(tree, target, size, true); }
 
 }  // extern "C"

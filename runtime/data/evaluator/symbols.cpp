@@ -3,6 +3,8 @@
 #include "data/evaluator/symbols.h"
 #include <atomic>
 #include <cstring>
+#include "data/evaluator/builtins.h"
+#include "data/evaluator/parse_tree.h"
 #include "kernel/allocator.h"
 #include "values/typed_variables/typed_variables.h"
 
@@ -110,6 +112,7 @@ BindContext::~BindContext() {
     while (pop()) {
     }
     unbind_all();
+    collect();
 }
 
 void BindContext::changed() { generation_ = next_generation(); }
@@ -218,6 +221,33 @@ bool BindContext::bind_procedure(const char* name, size_t length, void* address,
     return insert(symbol);
 }
 
+bool BindContext::bind_expression(const char* name, size_t length, ParseTree* tree, uint8_t value_type) {
+    Symbol* symbol = tree ? make_symbol(name, length, SymbolKind::Expression) : nullptr;
+    if (!symbol) {
+        free_parse_tree(tree);
+        return false;
+    }
+    symbol->expression = tree;
+    symbol->value_type = value_type;
+    return insert(symbol);
+}
+
+bool BindContext::ensure_builtins() {
+    for (const Scope* scope = current_; scope; scope = scope->outer) {
+        if (scope->count) return true;
+        if (!scope->outer_visible) break;
+    }
+    for (size_t i = 0; i < kBuiltinCount; ++i) {
+        const Builtin& builtin = kBuiltins[i];
+        Symbol* symbol = make_symbol(builtin.name, std::strlen(builtin.name), SymbolKind::Builtin);
+        if (!symbol) return false;
+        symbol->builtin = &builtin;
+        symbol->value_type = builtin.value_type;
+        insert(symbol);
+    }
+    return true;
+}
+
 bool BindContext::unbind(const char* name, size_t length) {
     for (Scope* scope = current_; scope; scope = scope->outer) {
         Symbol** link = find_link(&scope->root, name, length);
@@ -260,9 +290,29 @@ Symbol* BindContext::lookup(const char* name, size_t length) const {
     return nullptr;
 }
 
+void BindContext::release_object(Ufo* object) const {
+    if (object && release_object_) release_object_(object);
+}
+
+void BindContext::collect() {
+    while (Symbol* symbol = removed_busy_) {
+        removed_busy_ = symbol->right;
+        symbol->busy = 0;
+        release_symbol(symbol);
+    }
+}
+
 void BindContext::release_symbol(Symbol* symbol) {
+    if (symbol->busy) {
+        symbol->left = nullptr;
+        symbol->right = removed_busy_;
+        removed_busy_ = symbol;
+        return;
+    }
     if (symbol->kind == SymbolKind::Variable && symbol->variable && release_object_) {
         release_object_(symbol->variable);
+    } else if (symbol->kind == SymbolKind::Expression) {
+        free_parse_tree(symbol->expression);
     }
     release(symbol);
 }

@@ -98,6 +98,8 @@ public:
     bool bind_procedure(const char* name, size_t length, void* address, int32_t argument_count,
                         uint8_t value_type);
 
+    bool bind_expression(const char* name, size_t length, ParseTree* tree, uint8_t value_type);
+
     // UNBIND: removes the first binding of the name that lookup finds. False when there
     // is none.
     bool unbind(const char* name, size_t length);
@@ -107,7 +109,19 @@ public:
     // The first binding of the name by the lookup rule, or null.
     Symbol* lookup(const char* name, size_t length) const;
 
+    // Enters the built-in functions into the current scope when no symbol at all is
+    // visible from it (BIND and parsing do this first). False when no memory could be
+    // had for all of them.
+    bool ensure_builtins();
+
     uint32_t generation() const { return generation_; }
+    // Frees a typed-variable object (a clone, or an element selected from one).
+    void release_object(Ufo* object) const;
+
+    // A binding removed while its expression is being evaluated (by a bound procedure
+    // that the expression calls) is kept until the evaluation has ended, when the
+    // evaluator calls collect().
+    void collect();
 
 private:
     struct Scope {
@@ -127,6 +141,7 @@ private:
     Scope* current_;
     int depth_ = 0;
     int unopened_ = 0;        // pushes that found no memory and are still to be popped
+    Symbol* removed_busy_ = nullptr;   // linked through their right links
     uint32_t generation_;
     uint32_t random_;
     void (*release_object_)(Ufo*);

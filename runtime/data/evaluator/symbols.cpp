@@ -201,6 +201,7 @@ bool BindContext::insert(Symbol* symbol) {
 }
 
 bool BindContext::bind_variable(const char* name, size_t length, Ufo* clone, uint8_t value_type) {
+    ensure_builtins();
     Symbol* symbol = clone ? make_symbol(name, length, SymbolKind::Variable) : nullptr;
     if (!symbol) {
         if (clone && release_object_) release_object_(clone);
@@ -213,6 +214,7 @@ bool BindContext::bind_variable(const char* name, size_t length, Ufo* clone, uin
 
 bool BindContext::bind_procedure(const char* name, size_t length, void* address, int32_t argument_count,
                                  uint8_t value_type) {
+    ensure_builtins();
     Symbol* symbol = make_symbol(name, length, SymbolKind::Procedure);
     if (!symbol) return false;
     symbol->procedure.address = address;
@@ -222,6 +224,7 @@ bool BindContext::bind_procedure(const char* name, size_t length, void* address,
 }
 
 bool BindContext::bind_expression(const char* name, size_t length, ParseTree* tree, uint8_t value_type) {
+    ensure_builtins();
     Symbol* symbol = tree ? make_symbol(name, length, SymbolKind::Expression) : nullptr;
     if (!symbol) {
         free_parse_tree(tree);

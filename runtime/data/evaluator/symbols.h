@@ -91,8 +91,9 @@ public:
     // Opened scopes above the outermost one.
     int depth() const { return depth_; }
 
-    // BIND in the current scope, replacing a binding of the same name there. The name is
-    // taken as it is (see bind_name). False when the name is empty or no memory could
+    // BIND in the current scope, replacing a binding of the same name there (the
+    // built-ins are entered first when nothing is visible). The name is taken as it is
+    // (see bind_name). False when the name is empty or no memory could
     // be had; the object handed over (clone, tree) is then released.
     bool bind_variable(const char* name, size_t length, Ufo* clone, uint8_t value_type);
     bool bind_procedure(const char* name, size_t length, void* address, int32_t argument_count,

@@ -141,6 +141,11 @@ T60_READS_VARIABLES bool selects_characters(Ufo* object) {
     }
 }
 
+// The handlers of the nodes are kept out of eval(), so that each level of recursion
+// costs the small frame of eval() and the frame of the one handler it needs: the
+// deepest text the limits allow must fit a started thread's stack with room to spare.
+#define T60_OWN_FRAME __attribute__((noinline))
+
 struct DepthGuard {
     int& depth;
     explicit DepthGuard(int& d) : depth(d) { ++depth; }
@@ -204,14 +209,19 @@ void Machine::run(const ParseTree& tree, EvalStatus& status) {
 
 // --- conversions
 
+namespace {
+// The popped top as a number, read as a decimal (the decimal entry stays out of the
+// frames of the recursion).
+T60_OWN_FRAME Value number_of_text(ValueStack& stack) {
+    DecimalEntry e;
+    pop_decimal(stack, e);
+    return value_of_decimal(e);
+}
+}  // namespace
+
 void Machine::number(Value& v) {
-    if (v.kind == Value::Text) {
-        DecimalEntry e;
-        pop_decimal(stack_, e);
-        v = value_of_decimal(e);
-    } else if (v.kind == Value::Truth) {
-        v.kind = Value::Long;
-    }
+    if (v.kind == Value::Text) v = number_of_text(stack_);
+    else if (v.kind == Value::Truth) v.kind = Value::Long;
 }
 
 void Machine::text(Value& v) {
@@ -285,7 +295,7 @@ Value Machine::eval(const Node* node) {
     return long_value(0);
 }
 
-Value Machine::chain(const Node* node) {
+T60_OWN_FRAME Value Machine::chain(const Node* node) {
     const Node* operand = node->value.list.first;
     Value acc = eval(operand);
     for (operand = operand->next; operand && !failed_; operand = operand->next) {
@@ -314,7 +324,7 @@ Value Machine::chain(const Node* node) {
 
 // A comparison or a concatenation: texts when either side is a text (the number
 // written as compiled code pushes it), numbers otherwise.
-Value Machine::apply(uint8_t join, Value& left, Value& right) {
+T60_OWN_FRAME Value Machine::apply(uint8_t join, Value& left, Value& right) {
     BinaryOp op = static_cast<BinaryOp>(join);
     if (op == BinaryOp::Concat) {
         if (left.kind != Value::Text) {
@@ -355,7 +365,7 @@ static Symbol* current_symbol(const BindContext& context, const Node* node, Symb
     return nullptr;
 }
 
-T60_READS_VARIABLES Value Machine::variable(const Node* node) {
+T60_OWN_FRAME T60_READS_VARIABLES Value Machine::variable(const Node* node) {
     Symbol* symbol = current_symbol(context_, node, SymbolKind::Variable);
     if (!symbol) {
         fail(node);
@@ -405,7 +415,7 @@ T60_READS_VARIABLES Value Machine::variable(const Node* node) {
     return v;
 }
 
-Value Machine::expression(const Node* node) {
+T60_OWN_FRAME Value Machine::expression(const Node* node) {
     Symbol* symbol = current_symbol(context_, node, SymbolKind::Expression);
     // A bound expression that uses its own name, directly or through others, would never
     // end: it fails where the name is used again.
@@ -443,7 +453,7 @@ using TextProcedure = void (*)();
 
 }  // namespace
 
-Value Machine::procedure(const Node* node) {
+T60_OWN_FRAME Value Machine::procedure(const Node* node) {
     Symbol* symbol = current_symbol(context_, node, SymbolKind::Procedure);
     if (!symbol) {
         fail(node);
@@ -483,7 +493,7 @@ Value Machine::procedure(const Node* node) {
     return v;
 }
 
-Value Machine::choose(const Node* node) {
+T60_OWN_FRAME Value Machine::choose(const Node* node) {
     const Node* selector = nth(node, 0);
     Value v = eval(selector);
     if (failed_) return v;
@@ -501,7 +511,7 @@ Value Machine::choose(const Node* node) {
 
 // INRANGE(value, low, high): numbers compare as numbers; when any of the three is a
 // text all three compare as texts.
-Value Machine::inrange(const Node* node) {
+T60_OWN_FRAME Value Machine::inrange(const Node* node) {
     bool texts = false;
     for (int i = 0; i < 3; ++i) texts = texts || nth(node, i)->result == kClassString;
     Value v[3];
@@ -526,7 +536,7 @@ Value Machine::inrange(const Node* node) {
 
 // NULL(x): a bound variable by its own null test; any other value when it is blank
 // (a text) or zero.
-T60_READS_VARIABLES Value Machine::null_test(const Node* node) {
+T60_OWN_FRAME T60_READS_VARIABLES Value Machine::null_test(const Node* node) {
     const Node* argument = node->value.ref.arguments;
     if (argument->op == NodeOp::Variable && !argument->value.ref.arguments) {
         Symbol* symbol = current_symbol(context_, argument, SymbolKind::Variable);
@@ -562,8 +572,11 @@ Value Machine::builtin(const Node* node) {
     case BuiltinId::Choose: return choose(node);
     case BuiltinId::Inrange: return inrange(node);
     case BuiltinId::Null: return null_test(node);
-    default: break;
+    default: return call_builtin(node, b);
     }
+}
+
+T60_OWN_FRAME Value Machine::call_builtin(const Node* node, const Builtin& b) {
     const int given = node->count;
     const int total = b.max_args == kMaxArguments ? given : b.max_args;
     Value numbers[kMaxNumberArguments] = {};
@@ -598,7 +611,7 @@ Value math(MathFunction f, const Value& x) { return real_value(math_function(f, 
 
 int32_t today() { return g_eval_system.today ? g_eval_system.today() : 0; }
 
-Value call(BuiltinId id, ValueStack& stack, Value* n, int given) {
+T60_OWN_FRAME Value call(BuiltinId id, ValueStack& stack, Value* n, int given) {
     switch (id) {
     case BuiltinId::Abs:
         if (n[0].kind == Value::Real) return real_value(std::fabs(n[0].r));

@@ -6,6 +6,7 @@
 namespace t60 {
 
 class BindContext;
+struct Builtin;
 struct ValueStack;
 
 // Evaluates trees against the bindings of one context, on one value stack (the
@@ -32,6 +33,7 @@ private:
     Value expression(const Node* node);
     Value procedure(const Node* node);
     Value builtin(const Node* node);
+    Value call_builtin(const Node* node, const Builtin& b);
     Value choose(const Node* node);
     Value inrange(const Node* node);
     Value null_test(const Node* node);

@@ -562,13 +562,40 @@ private:
         default: {
             const Builtin& builtin = *symbol->builtin;
             if (!arguments(node, builtin.min_args, builtin.max_args)) return nullptr;
-            // Texts the call holds at once: its arguments (those left out included,
-            // which some calls push as defaults), and one for its own work.
-            int held = builtin.max_args == kMaxArguments ? node->count : builtin.max_args;
-            node->pending = bigger(static_cast<uint8_t>(held + 1), list_pending(node->value.ref.arguments, node->count) + 1);
+            node->pending = bigger(1, builtin_pending(builtin, node->value.ref.arguments, node->count));
             return done(node);
         }
         }
+    }
+
+    // The entries a built-in's call holds at once. Its arguments are evaluated from the
+    // last to the first; each text argument stays on the stack (those left out are
+    // pushed empty), a number does not. CHOOSE holds only the value it picks, INRANGE
+    // at most its three arguments.
+    static int builtin_pending(const Builtin& builtin, Node* first, int given) {
+        if (builtin.id == BuiltinId::Choose || builtin.id == BuiltinId::Null) {
+            int most = 0;
+            for (Node* n = first; n; n = n->next) most = most > n->pending ? most : n->pending;
+            return most;
+        }
+        const size_t kinds = std::strlen(builtin.kinds);
+        const int total = builtin.max_args == kMaxArguments ? given : builtin.max_args;
+        auto is_text = [&](int i) {
+            char kind = static_cast<size_t>(i) < kinds ? builtin.kinds[i] : builtin.kinds[kinds - 2];
+            return kind == 't' || kind == 'v' || (kind == 'o' && i < given);
+        };
+        int held = 0, most = 0;
+        for (int i = total - 1; i >= 0; --i) {
+            if (i < given) {
+                Node* n = first;
+                for (int k = 0; k < i; ++k) n = n->next;
+                most = most > held + n->pending ? most : held + n->pending;
+            }
+            if (is_text(i)) ++held;
+        }
+        // The work of the call itself: a result pushed after the arguments are gone, or
+        // a text pushed for the system (PATH).
+        return most > held + 1 ? most : held + 1;
     }
 
     // "(" or "[", the arguments separated by commas, ")" or "]". A subscript's list may

@@ -15,7 +15,7 @@ class BindContext;
 // for them and for what the program had pushed before. Both recursions stay within a
 // started thread's 20000-byte stack (the tests measure it).
 constexpr int kMaxParseDepth = 48;
-constexpr int kMaxHeight = 40;
+constexpr int kMaxHeight = 32;
 constexpr int kMaxPending = 28;
 // A numeric literal longer than this is refused rather than converted.
 constexpr size_t kMaxNumberLength = 400;

@@ -10,17 +10,6 @@ namespace t60 {
 
 EVALUATOR* (*EVALUATOR::factory)() = nullptr;
 
-void EVALUATOR::EvaluateText(const char* text, size_t length, EvalStatus& status) {
-    ParseTree* tree = Parse(text, length, true, nullptr, status);
-    if (!tree) {
-        EvalStatus ignored;
-        Evaluate(nullptr, ignored);
-        return;
-    }
-    Evaluate(tree, status);
-    FreeParsed(tree);
-}
-
 namespace {
 
 class BuiltinEvaluator final : public EVALUATOR {

@@ -26,8 +26,14 @@ public:
     virtual void Evaluate(ParseTree* tree, EvalStatus& status) = 0;
     virtual void FreeParsed(ParseTree* tree) = 0;
     // Stack effect +1: the value of a text (parsed whole), or the empty string with the
-    // status set. By default Parse, Evaluate and FreeParsed.
-    virtual void EvaluateText(const char* text, size_t length, EvalStatus& status);
+    // status set. By default Parse, Evaluate and FreeParsed. (Inline, like the whole
+    // interface, so that a replacement built outside the library needs nothing of it.)
+    virtual void EvaluateText(const char* text, size_t length, EvalStatus& status) {
+        ParseTree* tree = Parse(text, length, true, nullptr, status);
+        EvalStatus evaluated;
+        Evaluate(tree, tree ? status : evaluated);
+        if (tree) FreeParsed(tree);
+    }
     // Writes the tree as SQL text, a filter or (order set) an ORDER BY item, into out
     // (size bytes, NUL-terminated, cut when longer). False when the tree has no SQL
     // form or its text does not fit the 32,000-byte buffer: out then holds

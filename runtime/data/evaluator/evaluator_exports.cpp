@@ -281,6 +281,16 @@ void T60_CALL Tsl$FreeParsed(void* tree) {
     if (EVALUATOR* evaluator = current_evaluator()) evaluator->FreeParsed(static_cast<ParseTree*>(tree));
 }
 
+// Internal, for the tests (declared in their support header, never to programs): the
+// factory that makes the evaluators of threads that have none yet (null: the built-in
+// one; returns the one replaced), and a computed typed-variable object over a tree.
+void* T60_CALL t60_internal_evaluator_factory(void* factory) {
+    void* previous = reinterpret_cast<void*>(EVALUATOR::factory);
+    EVALUATOR::factory = reinterpret_cast<EVALUATOR* (*)()>(factory);
+    return previous;
+}
+TslUfo* T60_CALL t60_internal_computed_ufo(void* tree) { return reinterpret_cast<TslUfo*>(make_computed_ufo(tree)); }
+
 int T60_CALL Tsl$PrintSQL(void* tree, char* target, int size) { return print(tree, target, size, false); }
 int T60_CALL Tsl$PrintSQLOrder(void* tree, char* target, int size) { return print(tree, target, size, true); }
 

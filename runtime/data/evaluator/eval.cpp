@@ -121,18 +121,10 @@ Value arithmetic(BinaryOp op, const Value& a, const Value& b) {
     }
 }
 
-// The typed-variable family is built only into the DLL: natively no variable can be
-// bound, and the sanitizer's check of a virtual call's dynamic type, which needs the
-// family's type information, is left out of the functions that read variables.
-#if defined(__clang__)
-#define T60_READS_VARIABLES __attribute__((no_sanitize("vptr")))
-#else
-#define T60_READS_VARIABLES
-#endif
 
 // A subscript may select an element of an array, or a character or slice of a string
 // variable; other objects have no parts to select (their Select would end the program).
-T60_READS_VARIABLES bool selects_characters(Ufo* object) {
+bool selects_characters(Ufo* object) {
     switch (object->Type()) {
     case kTypeString: case kTypeString2: case kTypeCstring: case kTypePstring: case kTypeGroup:
         return true;
@@ -365,7 +357,7 @@ static Symbol* current_symbol(const BindContext& context, const Node* node, Symb
     return nullptr;
 }
 
-T60_OWN_FRAME T60_READS_VARIABLES Value Machine::variable(const Node* node) {
+T60_OWN_FRAME Value Machine::variable(const Node* node) {
     Symbol* symbol = current_symbol(context_, node, SymbolKind::Variable);
     if (!symbol) {
         fail(node);
@@ -396,7 +388,7 @@ T60_OWN_FRAME T60_READS_VARIABLES Value Machine::variable(const Node* node) {
             fail(item);
             break;
         }
-        context_.release_object(selected);
+        release_ufo(selected);
         object = selected = part;
         value_type = variable_value_type(object->Type());
     }
@@ -411,7 +403,7 @@ T60_OWN_FRAME T60_READS_VARIABLES Value Machine::variable(const Node* node) {
             break;
         }
     }
-    context_.release_object(selected);
+    release_ufo(selected);
     return v;
 }
 
@@ -536,7 +528,7 @@ T60_OWN_FRAME Value Machine::inrange(const Node* node) {
 
 // NULL(x): a bound variable by its own null test; any other value when it is blank
 // (a text) or zero.
-T60_OWN_FRAME T60_READS_VARIABLES Value Machine::null_test(const Node* node) {
+T60_OWN_FRAME Value Machine::null_test(const Node* node) {
     const Node* argument = node->value.ref.arguments;
     if (argument->op == NodeOp::Variable && !argument->value.ref.arguments) {
         Symbol* symbol = current_symbol(context_, argument, SymbolKind::Variable);

@@ -14,8 +14,7 @@ namespace {
 
 class BuiltinEvaluator final : public EVALUATOR {
 public:
-    BuiltinEvaluator(ValueStack* stack, void (*release_object)(Ufo*))
-        : stack_(*stack), context_(release_object), machine_(context_, stack_) {}
+    explicit BuiltinEvaluator(ValueStack* stack) : stack_(*stack), machine_(context_, stack_) {}
 
     BindContext* Context() override { return &context_; }
 
@@ -80,8 +79,6 @@ private:
 
 }  // namespace
 
-EVALUATOR* make_builtin_evaluator(ValueStack* stack, void (*release_object)(Ufo*)) {
-    return create<BuiltinEvaluator>(stack, release_object);
-}
+EVALUATOR* make_builtin_evaluator(ValueStack* stack) { return create<BuiltinEvaluator>(stack); }
 
 }  // namespace t60

@@ -54,7 +54,7 @@ protected:
 };
 
 // The built-in evaluator, working on the given value stack (the thread's own). Null
-// when no memory could be had. release_object frees the clones of bound variables.
-EVALUATOR* make_builtin_evaluator(ValueStack* stack, void (*release_object)(Ufo*));
+// when no memory could be had.
+EVALUATOR* make_builtin_evaluator(ValueStack* stack);
 
 }  // namespace t60

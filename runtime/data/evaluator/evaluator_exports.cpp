@@ -104,22 +104,6 @@ EVALUATOR* current_evaluator() {
     return evaluator;
 }
 
-// Binds every named field of a group under its own name, nested groups' fields too.
-void bind_fields(BindContext& context, char* base, const GroupLayout* layout, int depth) {
-    if (!layout || depth > 16) return;
-    for (uint32_t i = 0; i < layout->field_count; ++i) {
-        const FieldLayout& field = layout->fields[i];
-        char name[kMaxNameLength + 1];
-        size_t length = field.name ? bind_name(field.name, std::strlen(field.name), name) : 0;
-        if (length) {
-            if (Ufo* object = group_field_ufo(base, layout, static_cast<int>(i))) {
-                context.bind_variable(name, length, object, variable_value_type(object->Type()));
-            }
-        }
-        if (field.type == kTypeGroup && field.elements <= 1) bind_fields(context, base + field.offset, field.group, depth + 1);
-    }
-}
-
 int print(void* tree, char* target, int size, bool order) {
     EVALUATOR* evaluator = current_evaluator();
     size_t room = size > 0 ? static_cast<size_t>(size) : 0;
@@ -152,12 +136,9 @@ void T60_CALL Tsl$PopBind(void) {
 void T60_CALL Tsl$BindV(TslUfo* variable) {
     char name[kMaxNameLength + 1];
     size_t length = pop_bind_name(name);
-    BindContext* context = current_bind_context();
-    if (!context || !variable || length == 0) return;
-    Ufo* program_object = reinterpret_cast<Ufo*>(variable);
-    Ufo* clone = program_object->AClone(1);
-    if (!clone) return;
-    context->bind_variable(name, length, clone, variable_value_type(clone->Type()));
+    if (BindContext* context = current_bind_context()) {
+        context->bind_variable_of(name, length, reinterpret_cast<Ufo*>(variable));
+    }
 }
 
 // Stack -1: the name. BIND(name, procedure) with its prototype (return type, argument
@@ -210,11 +191,7 @@ void T60_CALL Tsl$BindE(void) {
 
 // BIND(group): every field of the group bound under its own name (the names WHO gives).
 void T60_CALL Tsl$BindG(TslUfo* group) {
-    BindContext* context = current_bind_context();
-    Ufo* object = reinterpret_cast<Ufo*>(group);
-    if (!context || !object) return;
-    const GroupLayout* layout = group_descriptor_of(object);
-    if (layout) bind_fields(*context, static_cast<char*>(object->Address()), layout, 0);
+    if (BindContext* context = current_bind_context()) context->bind_group(reinterpret_cast<Ufo*>(group));
 }
 
 // UNBIND(): every binding of the current scope goes.

@@ -4,7 +4,6 @@
 #include "kernel/faults.h"
 #include "kernel/thread_context.h"
 #include "values/stack/value_stack_access.h"
-#include "values/typed_variables/typed_variables.h"
 
 namespace t60 {
 
@@ -24,7 +23,7 @@ EVALUATOR* EVALUATOR::CURRENT() {
         evaluator = factory();
         if (!evaluator) return nullptr;
     } else {
-        evaluator = make_builtin_evaluator(&thread_stack(), release_ufo);
+        evaluator = make_builtin_evaluator(&thread_stack());
         if (!evaluator) raise_internal_fault(kFaultMemory);
     }
     set_thread_object_releaser(ThreadObject::Evaluator, release_evaluator);

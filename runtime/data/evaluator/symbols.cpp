@@ -100,12 +100,11 @@ int compare_names(const char* a, size_t a_length, const char* b, size_t b_length
     return a_length < b_length ? -1 : (a_length > b_length ? 1 : 0);
 }
 
-BindContext::BindContext(void (*release_object)(Ufo*))
+BindContext::BindContext()
     : outermost_{nullptr, 0, true, nullptr},
       current_(&outermost_),
       generation_(next_generation()),
-      random_(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)) | 1u),
-      release_object_(release_object) {}
+      random_(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)) | 1u) {}
 
 BindContext::~BindContext() {
     unopened_ = 0;
@@ -204,12 +203,42 @@ bool BindContext::bind_variable(const char* name, size_t length, Ufo* clone, uin
     ensure_builtins();
     Symbol* symbol = clone ? make_symbol(name, length, SymbolKind::Variable) : nullptr;
     if (!symbol) {
-        if (clone && release_object_) release_object_(clone);
+        release_ufo(clone);
         return false;
     }
     symbol->variable = clone;
     symbol->value_type = value_type;
     return insert(symbol);
+}
+
+bool BindContext::bind_variable_of(const char* name, size_t length, Ufo* program_object) {
+    if (!program_object || length == 0) return false;
+    Ufo* clone = program_object->AClone(1);
+    return clone && bind_variable(name, length, clone, variable_value_type(clone->Type()));
+}
+
+bool BindContext::bind_group(Ufo* group) {
+    const GroupLayout* layout = group ? group_descriptor_of(group) : nullptr;
+    if (!layout) return false;
+    bind_fields(static_cast<char*>(group->Address()), layout, 0);
+    return true;
+}
+
+// Nested groups a program declares are few levels deep; the limit only keeps a
+// descriptor that refers to itself from recursing without end.
+void BindContext::bind_fields(char* base, const GroupLayout* layout, int depth) {
+    if (!layout || depth > 16) return;
+    for (uint32_t i = 0; i < layout->field_count; ++i) {
+        const FieldLayout& field = layout->fields[i];
+        char name[kMaxNameLength + 1];
+        size_t length = field.name ? bind_name(field.name, std::strlen(field.name), name) : 0;
+        if (length) {
+            if (Ufo* object = group_field_ufo(base, layout, static_cast<int>(i))) {
+                bind_variable(name, length, object, variable_value_type(object->Type()));
+            }
+        }
+        if (field.type == kTypeGroup && field.elements <= 1) bind_fields(base + field.offset, field.group, depth + 1);
+    }
 }
 
 bool BindContext::bind_procedure(const char* name, size_t length, void* address, int32_t argument_count,
@@ -293,10 +322,6 @@ Symbol* BindContext::lookup(const char* name, size_t length) const {
     return nullptr;
 }
 
-void BindContext::release_object(Ufo* object) const {
-    if (object && release_object_) release_object_(object);
-}
-
 void BindContext::collect() {
     while (Symbol* symbol = removed_busy_) {
         removed_busy_ = symbol->right;
@@ -312,8 +337,8 @@ void BindContext::release_symbol(Symbol* symbol) {
         removed_busy_ = symbol;
         return;
     }
-    if (symbol->kind == SymbolKind::Variable && symbol->variable && release_object_) {
-        release_object_(symbol->variable);
+    if (symbol->kind == SymbolKind::Variable) {
+        release_ufo(symbol->variable);
     } else if (symbol->kind == SymbolKind::Expression) {
         free_parse_tree(symbol->expression);
     }

@@ -9,6 +9,7 @@ namespace t60 {
 class Ufo;
 struct ParseTree;
 struct Builtin;
+struct GroupLayout;
 
 enum class SymbolKind : uint8_t { Variable, Procedure, Expression, Builtin };
 
@@ -74,8 +75,7 @@ int compare_names(const char* a, size_t a_length, const char* b, size_t b_length
 // find now, whichever thread's scopes it meets.
 class BindContext {
 public:
-    // release_object frees a variable's clone (the typed-variable family's release).
-    explicit BindContext(void (*release_object)(Ufo*));
+    BindContext();
     ~BindContext();
     BindContext(const BindContext&) = delete;
     BindContext& operator=(const BindContext&) = delete;
@@ -96,6 +96,13 @@ public:
     // (see bind_name). False when the name is empty or no memory could
     // be had; the object handed over (clone, tree) is then released.
     bool bind_variable(const char* name, size_t length, Ufo* clone, uint8_t value_type);
+    // BIND(name, variable): binds the name to an object of the variable's own kind over
+    // the same memory (the program keeps its object), so that every evaluation reads
+    // the variable's current value.
+    bool bind_variable_of(const char* name, size_t length, Ufo* program_object);
+    // BIND(group): every named field of the group, and of its nested groups, under its
+    // own name (as BIND gives names). False when the object is no group.
+    bool bind_group(Ufo* group);
     bool bind_procedure(const char* name, size_t length, void* address, int32_t argument_count,
                         uint8_t value_type);
 
@@ -116,8 +123,6 @@ public:
     bool ensure_builtins();
 
     uint32_t generation() const { return generation_; }
-    // Frees a typed-variable object (a clone, or an element selected from one).
-    void release_object(Ufo* object) const;
 
     // A binding removed while its expression is being evaluated (by a bound procedure
     // that the expression calls) is kept until the evaluation has ended, when the
@@ -137,6 +142,7 @@ private:
     void release_symbol(Symbol* symbol);
     void release_tree(Symbol* root);
     void changed();
+    void bind_fields(char* base, const GroupLayout* layout, int depth);
 
     Scope outermost_;
     Scope* current_;
@@ -145,7 +151,6 @@ private:
     Symbol* removed_busy_ = nullptr;   // linked through their right links
     uint32_t generation_;
     uint32_t random_;
-    void (*release_object_)(Ufo*);
 };
 
 }  // namespace t60

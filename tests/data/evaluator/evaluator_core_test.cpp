@@ -7,13 +7,16 @@
 #include "data/evaluator/evaluator.h"
 #include "data/evaluator/parser.h"
 #include "data/evaluator/sql.h"
+#include "values/decimal/decimal_stack.h"
 #include "values/stack/value_stack.h"
+#include "values/typed_variables/typed_variables.h"
 
 using namespace t60;
 
 namespace {
 
 ValueStack* g_stack;
+DecimalStack g_decimals;
 
 struct Case {
     const char* text;
@@ -25,14 +28,29 @@ protected:
     void SetUp() override {
         init_value_stack(stack_, nullptr);
         g_stack = &stack_;
-        evaluator_ = make_builtin_evaluator(&stack_, nullptr);
+        g_decimals.init(nullptr);
+        saved_ = g_ufo_platform;
+        g_ufo_platform = {};
+        g_ufo_platform.values = []() -> ValueStack& { return *g_stack; };
+        g_ufo_platform.decimals = []() -> DecimalStack& { return g_decimals; };
+        evaluator_ = make_builtin_evaluator(&stack_);
         ASSERT_NE(nullptr, evaluator_);
         context_ = evaluator_->Context();
     }
     void TearDown() override {
         evaluator_->Release();
+        EXPECT_EQ(0u, g_decimals.depth) << "entries left on the decimal stack";
         clear_value_stack(stack_);
         g_stack = nullptr;
+        g_ufo_platform = saved_;
+    }
+
+    // BIND(name, variable) as the export does: the program keeps its own object.
+    void bind_variable(const char* name, int type, void* address, unsigned size, int places = 0) {
+        Ufo* object = make_ufo(type, address, size, places, 0);
+        ASSERT_NE(nullptr, object);
+        EXPECT_TRUE(context_->bind_variable_of(name, std::strlen(name), object));
+        release_ufo(object);
     }
 
     // The text's value as text, or "#1010@n" when it fails at n. The stack must hold
@@ -73,6 +91,7 @@ protected:
     }
 
     ValueStack stack_;
+    UfoPlatform saved_;
     EVALUATOR* evaluator_ = nullptr;
     BindContext* context_ = nullptr;
 };
@@ -296,6 +315,75 @@ TEST_F(EvaluatorCore, SelfReferenceFails) {
     EXPECT_EQ("#1010@0", eval("Z"));
 }
 
+// Bound variables are read afresh at each evaluation, by their kinds: integers as
+// LONG, floating and decimal kinds as REAL, text kinds as texts; subscripts select
+// array elements and characters or slices of strings.
+TEST_F(EvaluatorCore, BoundVariables) {
+    int32_t count = 5;
+    double rate = 1.5;
+    char name[8] = {'S', 'm', 'i', 't', 'h', ' ', ' ', ' '};
+    unsigned char amount[4] = {0x00, 0x12, 0x34, 0x50};   // DECIMAL(7,2) 1234.50
+    int16_t small = -3;
+    bind_variable("Count", kTypeLong, &count, 4);
+    bind_variable("Rate", kTypeReal, &rate, 8);
+    bind_variable("Cus:Name", kTypeString, name, 8);
+    bind_variable("Amount", kTypeDecimal, amount, 4, 2);
+    bind_variable("Small", kTypeShort, &small, 2);
+    EXPECT_EQ("7.5", eval("Count * Rate"));
+    count = 6;
+    rate = 0.5;
+    EXPECT_EQ("3", eval("Count * Rate"));
+    EXPECT_EQ("3", eval("COUNT / 2"));         // a LONG: integer division
+    EXPECT_EQ("Smith!", eval("CLIP(cus:name) & '!'"));
+    EXPECT_EQ("1", eval("Cus:Name = 'Smith'"));
+    EXPECT_EQ("mi", eval("Cus:Name[2:3]"));
+    EXPECT_EQ("h", eval("Cus:Name(5)"));
+    EXPECT_EQ("#1010@9", eval("Cus:Name[9]"));
+    EXPECT_EQ("#1010@6", eval("Count[1]"));     // a LONG has no parts
+    EXPECT_EQ("1235.5", eval("Amount + 1"));
+    EXPECT_EQ("-6", eval("Small * 2"));
+    EXPECT_EQ("1", eval("NULL(Cus:Name[6]) AND NOT NULL(Count)"));
+
+    int32_t list[3] = {10, 20, 30};
+    Ufo* array = make_array_ufo(make_ufo(kTypeLong, list, 4, 0, 0), 3, 0);
+    ASSERT_NE(nullptr, array);
+    context_->bind_variable_of("List", 4, array);
+    release_ufo(array);
+    list[1] = 25;
+    EXPECT_EQ("55", eval("List(2) + List[3]"));
+    EXPECT_EQ("#1010@5", eval("List[4]"));
+    EXPECT_EQ("#1010@5", eval("List[0]"));
+}
+
+TEST_F(EvaluatorCore, BindOfAGroup) {
+    struct Record {
+        char name[6];
+        int32_t count;
+        int32_t values[2];
+        struct {
+            int32_t inner;
+        } nested;
+    } record = {{'A', 'n', 'n', ' ', ' ', ' '}, 3, {7, 8}, {9}};
+    const FieldLayout nested_fields[] = {{"Rec:Inner", kTypeLong, 0, 4, 0, 0, nullptr, 0}};
+    const GroupLayout nested = {4, 1, nested_fields};
+    const FieldLayout fields[] = {
+        {"Rec:Name", kTypeString, offsetof(Record, name), 6, 0, 0, nullptr, 0},
+        {"Rec:Count", kTypeLong, offsetof(Record, count), 4, 0, 0, nullptr, 0},
+        {"Rec:Values", kTypeLong, offsetof(Record, values), 4, 0, 2, nullptr, 0},
+        {"Rec:Nested", kTypeGroup, offsetof(Record, nested), 4, 0, 0, &nested, 0},
+    };
+    const GroupLayout layout = {sizeof(Record), 4, fields};
+    Ufo* group = make_group_ufo(&record, &layout, 0);
+    ASSERT_TRUE(context_->bind_group(group));
+    release_ufo(group);
+    EXPECT_EQ("Ann 3 15 9", eval("CLIP(Rec:Name) & ' ' & Rec:Count & ' ' & (Rec:Values[1] + Rec:Values[2]) & ' ' & Rec:Inner"));
+    record.count = 4;
+    EXPECT_EQ("4", eval("REC:COUNT"));
+    Ufo* not_a_group = make_ufo(kTypeLong, &record.count, 4, 0, 0);
+    EXPECT_FALSE(context_->bind_group(not_a_group));
+    release_ufo(not_a_group);
+}
+
 namespace {
 
 // LONG TWICE(x): its one argument popped as a number.
@@ -394,11 +482,13 @@ TEST_F(EvaluatorCore, ParseAsFarAsTheExpressionReaches) {
     EXPECT_EQ(3u, used);
 }
 
-// SQL text of what needs no variable (the columns are bound variables: the DLL's tests
-// print those).
 TEST_F(EvaluatorCore, SqlText) {
+    char name_field[10] = {};
+    int32_t total = 0;
+    bind_variable("Pre:Name", kTypeString, name_field, sizeof name_field);
+    bind_variable("Pre:Total#", kTypeLong, &total, 4);
     bind_expression("Limit", "10 * 2");
-    bind_expression("Name", "'Smith'");
+    bind_expression("Name", "Pre:Name");
     const Case rows[] = {
         {"1 = 1 AND 'a' <> 'O''Neil'", "1 = 1 AND 'a' <> 'O''Neil'"},
         {"NOT 1 < 2 OR 2 =< 3", "NOT 1 < 2 OR 2 <= 3"},
@@ -406,30 +496,34 @@ TEST_F(EvaluatorCore, SqlText) {
         {"5 - (1 - 2) ~< -1.5", "5 - (1 - 2) >= -1.5"},
         {"1 - 2 - 3 > 0", "1 - 2 - 3 > 0"},
         {"'a' & 'b' = 'ab'", "'a' || 'b' = 'ab'"},
-        {"Name = ''", "('Smith') IS NULL"},
-        {"'' ~= UPPER(Name)", "UPPER(('Smith')) IS NOT NULL"},
-        {"INSTRING('mit', Name, 1, 1)", "('Smith') LIKE '%mit%'"},
-        {"SUB(Name, 1, 2) = 'Sm'", "('Smith') LIKE 'Sm%'"},
-        {"MATCH(Name, 'S*th')", "('Smith') LIKE 'S%th'"},
-        {"MATCH(LOWER(Name), 's?ith', 16)", "UPPER(LOWER(('Smith'))) LIKE UPPER('s_ith')"},
-        {"MATCH(Name, 'Smyth', 2)", "SOUNDEX(('Smith')) = SOUNDEX('Smyth')"},
-        {"NULL(Name) XOR 1 = 2", "('Smith') IS NULL XOR 1 = 2"},
+        {"Pre:Name = '' AND Pre:Total# > 1", "Name IS NULL AND Total > 1"},
+        {"'' ~= UPPER(Pre:Name)", "UPPER(Name) IS NOT NULL"},
+        {"Name = 'x'", "(Name) = 'x'"},
+        {"INSTRING('mit', Pre:Name, 1, 1)", "Name LIKE '%mit%'"},
+        {"SUB(Pre:Name, 1, 2) = 'Sm'", "Name LIKE 'Sm%'"},
+        {"MATCH(Pre:Name, 'S*th')", "Name LIKE 'S%th'"},
+        {"MATCH(LOWER(Pre:Name), 's?ith', 16)", "UPPER(LOWER(Name)) LIKE UPPER('s_ith')"},
+        {"MATCH(Pre:Name, 'Smyth', 2)", "SOUNDEX(Name) = SOUNDEX('Smyth')"},
+        {"NULL(Pre:Name) XOR Pre:Total# = 2", "Name IS NULL XOR Total = 2"},
         {"Limit", "(10 * 2) <> 0"},
+        {"Pre:Total# OR Pre:Name", "Total <> 0 OR Name <> ''"},
         {"SQL(Name LIKE 'A%') AND 1 = -1", "Name LIKE 'A%' AND 1 = -1"},
         {"2 ^ 2 > 1", "<<<Evaluation Error>>>"},
         {"FORMAT(1, @N3) = '1'", "<<<Evaluation Error>>>"},
-        {"INSTRING('a%', Name, 1, 1)", "<<<Evaluation Error>>>"},
+        {"INSTRING('a%', Pre:Name, 1, 1)", "<<<Evaluation Error>>>"},
+        {"Pre:Name[1] = 'S'", "<<<Evaluation Error>>>"},
         {"1 < 2 < 3", "<<<Evaluation Error>>>"},
     };
     for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
         EXPECT_EQ(rows[i].expected, sql(rows[i].text)) << "row " << i << ": " << rows[i].text;
     }
+    EXPECT_EQ("Name DESC", sql("-Pre:Name", true));
     EXPECT_EQ("(10 * 2) DESC", sql("-Limit", true));
-    EXPECT_EQ("UPPER(('Smith'))", sql("+UPPER(Name)", true));
+    EXPECT_EQ("UPPER(Name)", sql("+UPPER(Pre:Name)", true));
     EXPECT_EQ("<<<Evaluation Error>>>", sql("1 +"));   // no tree
 
     // Text longer than the 32,000-byte buffer cannot be printed.
-    std::string long_text = "Name = '" + std::string(33000, 'a') + "'";
+    std::string long_text = "Pre:Name = '" + std::string(33000, 'a') + "'";
     EvalStatus status;
     ParseTree* tree = evaluator_->Parse(long_text.data(), long_text.size(), true, nullptr, status);
     ASSERT_NE(nullptr, tree);

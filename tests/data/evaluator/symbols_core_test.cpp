@@ -24,7 +24,7 @@ intptr_t resolve(const BindContext& context, const char* name) {
 }  // namespace
 
 TEST(BindScopes, OuterNamesHiddenByFlagZeroVisibleByFlagOne) {
-    BindContext context(nullptr);
+    BindContext context;
     ASSERT_TRUE(bind(context, "Outer", 1));
     ASSERT_TRUE(context.push(false));          // a procedure's scope: PUSHBIND(0)
     EXPECT_EQ(0, resolve(context, "Outer"));
@@ -47,7 +47,7 @@ TEST(BindScopes, OuterNamesHiddenByFlagZeroVisibleByFlagOne) {
 }
 
 TEST(BindScopes, UnbindRemovesTheFirstBindingTheLookupFinds) {
-    BindContext context(nullptr);
+    BindContext context;
     bind(context, "X", 1);
     context.push(true);
     bind(context, "x", 2);
@@ -64,7 +64,7 @@ TEST(BindScopes, UnbindRemovesTheFirstBindingTheLookupFinds) {
 }
 
 TEST(BindScopes, RebindingReplacesAndUnbindAllEmptiesTheCurrentScope) {
-    BindContext context(nullptr);
+    BindContext context;
     bind(context, "A", 1);
     context.push(true);
     bind(context, "B", 2);
@@ -81,7 +81,7 @@ TEST(BindScopes, RebindingReplacesAndUnbindAllEmptiesTheCurrentScope) {
 // other one, then the rest released with the scope: the tree stays searchable and its
 // release walks no deeper than the stack allows.
 TEST(BindScopes, ManyNamesInSortedOrder) {
-    BindContext context(nullptr);
+    BindContext context;
     context.push(false);
     constexpr int kCount = 20000;
     char name[32];
@@ -103,7 +103,7 @@ TEST(BindScopes, ManyNamesInSortedOrder) {
 // A PUSHBIND that finds no memory leaves the bindings in the scope below, and its
 // POPBIND only counts it off: the next POPBIND still closes the scope opened before.
 TEST(BindScopes, FailedPushIsBalancedByItsPop) {
-    BindContext context(nullptr);
+    BindContext context;
     ASSERT_TRUE(context.push(false));
     fail_nth_allocation(1);
     EXPECT_FALSE(context.push(false));

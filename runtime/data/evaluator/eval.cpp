@@ -308,6 +308,7 @@ T60_OWN_FRAME Value Machine::chain(const Node* node) {
         } else {
             Value right = eval(operand);
             if (failed_) break;
+            join_position_ = operand->position;
             acc = apply(operand->join, acc, right);
         }
     }
@@ -324,6 +325,11 @@ T60_OWN_FRAME Value Machine::apply(uint8_t join, Value& left, Value& right) {
             if (right.kind == Value::Text) rotate(stack_, 1);
         }
         text(right);
+        if (uint64_t{entry_length(peek(stack_, 0))} + entry_length(peek(stack_, 1)) > kMaxTextLength) {
+            error_position_ = join_position_;
+            failed_ = true;
+            return long_value(0);
+        }
         concat_top(stack_);
         return text_value();
     }
@@ -589,6 +595,17 @@ T60_OWN_FRAME Value Machine::call_builtin(const Node* node, const Builtin& b) {
         }
     }
     if (failed_) return long_value(0);
+    // Texts made to a size: the size typed must not take the process's memory.
+    switch (b.id) {
+    case BuiltinId::All: case BuiltinId::Left: case BuiltinId::Right: case BuiltinId::Center:
+        if (given > 1 && whole(numbers[1]) > static_cast<int32_t>(kMaxTextLength)) {
+            fail(nth(node, 1));
+            return long_value(0);
+        }
+        break;
+    default:
+        break;
+    }
     Value v = call(b.id, stack_, numbers, given);
     if (b.value_type == kValueReal && v.kind == Value::Long) v = real_value(v.l);
     return v;

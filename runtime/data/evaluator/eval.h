@@ -53,6 +53,7 @@ private:
     int depth_ = 0;
     bool failed_ = false;
     int32_t error_position_ = 0;
+    int32_t join_position_ = 0;   // the operand being joined by apply()
 };
 
 }  // namespace t60

@@ -19,6 +19,10 @@ constexpr int kMaxHeight = 32;
 constexpr int kMaxPending = 28;
 // A numeric literal longer than this is refused rather than converted.
 constexpr size_t kMaxNumberLength = 400;
+// The longest text an evaluation makes (by "&", ALL, LEFT, RIGHT or CENTER): a typed
+// ALL('x', 2000000000) fails (1010) instead of taking the process's memory and time.
+// Longer variables are read as they are.
+constexpr uint32_t kMaxTextLength = 1u << 20;
 
 // Parses text[0, length) into the tree (its arena must be empty). With whole set the
 // expression must take the whole text; otherwise it ends before the first token that

@@ -461,6 +461,12 @@ TEST_F(EvaluatorCore, LimitsFailAtTheirPosition) {
 
     std::string number(500, '9');
     EXPECT_EQ("#1010@0", eval(number));
+
+    // Texts made to a typed size are limited to 1 MB, and so are joined texts.
+    EXPECT_EQ("#1010@9", eval("ALL('x', 2000000000)"));
+    EXPECT_EQ("#1010@10", eval("LEFT('x', 33333333333333333335)"));
+    EXPECT_EQ(std::to_string(kMaxTextLength), eval("LEN(ALL('x', " + std::to_string(kMaxTextLength) + "))"));
+    EXPECT_EQ("#1010@20", eval("ALL('x', 1048576) & 'y'"));
 }
 
 // Parsing as far as an expression reaches, as a driver reads an ORDER BY list.

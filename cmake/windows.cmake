@@ -206,6 +206,21 @@ target_link_libraries(startup_minimal PRIVATE t60runx)
 t60_module(startup_minimal)
 add_executable(startup_hello ${T60_ROOT}/bench/startup/startup_hello.c)
 
+# muparser beside the evaluator's benchmark, when its sources are given (scripts/setup.sh
+# fetches Debian's): a static library built with this compiler and these options, as
+# the runtime is.
+if(T60_HAVE_BENCHMARK AND T60_MUPARSER_SOURCE AND EXISTS ${T60_MUPARSER_SOURCE}/src/muParser.cpp)
+  add_library(muparser STATIC
+    ${T60_MUPARSER_SOURCE}/src/muParser.cpp ${T60_MUPARSER_SOURCE}/src/muParserBase.cpp
+    ${T60_MUPARSER_SOURCE}/src/muParserBytecode.cpp ${T60_MUPARSER_SOURCE}/src/muParserCallback.cpp
+    ${T60_MUPARSER_SOURCE}/src/muParserError.cpp ${T60_MUPARSER_SOURCE}/src/muParserTokenReader.cpp)
+  target_compile_definitions(muparser PUBLIC MUPARSER_STATIC)
+  target_include_directories(muparser PUBLIC ${T60_MUPARSER_SOURCE}/include)
+  target_compile_options(muparser PRIVATE -w)
+  target_link_libraries(evaluator_bench PRIVATE muparser)
+  target_compile_definitions(evaluator_bench PRIVATE T60_WITH_MUPARSER)
+endif()
+
 # The programs: the samples (each with the windows of its NAME.wnd, when it has one) and
 # the application.
 file(GLOB T60_SAMPLES CONFIGURE_DEPENDS ${T60_ROOT}/samples/*.cpp)

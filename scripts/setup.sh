@@ -24,11 +24,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-# Google Benchmark for the Windows build comes from Debian's source package.
-bench_src="$T60_DEPS/benchmark"
-if [ ! -f "$bench_src/CMakeLists.txt" ]; then
+# Sources of Debian packages that the Windows build compiles itself, unpacked into
+# $T60_DEPS/<name> (when missing) from the package's original tarball.
+# Usage: fetch_source PACKAGE DESTINATION FILE-THAT-MUST-EXIST WARNING
+fetch_source() {
+  local package=$1 dest=$2 marker=$3 warning=$4 tarball
+  [ -f "$dest/$marker" ] && return 0
   mkdir -p "$T60_DEPS/dl"
-  if ! ls "$T60_DEPS"/dl/benchmark_*.orig.tar.* >/dev/null 2>&1; then
+  if ! ls "$T60_DEPS"/dl/"$package"_*.orig.tar.* >/dev/null 2>&1; then
     for f in /etc/apt/sources.list.d/debian.sources; do
       [ -f "$f" ] && grep -q '^Types: deb$' "$f" && sed -i 's/^Types: deb$/Types: deb deb-src/' "$f"
     done
@@ -37,16 +40,26 @@ if [ ! -f "$bench_src/CMakeLists.txt" ]; then
       sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >> /etc/apt/sources.list
     fi
     apt-get update -qq
-    (cd "$T60_DEPS/dl" && apt-get source -qq --download-only benchmark) >/dev/null 2>&1 || true
+    (cd "$T60_DEPS/dl" && apt-get source -qq --download-only "$package") >/dev/null 2>&1 || true
   fi
-  tarball=$(ls "$T60_DEPS"/dl/benchmark_*.orig.tar.* 2>/dev/null | head -n 1 || true)
+  tarball=$(ls "$T60_DEPS"/dl/"$package"_*.orig.tar.* 2>/dev/null | head -n 1 || true)
   if [ -n "$tarball" ]; then
-    rm -rf "$bench_src" && mkdir -p "$bench_src"
-    tar -xf "$tarball" -C "$bench_src" --strip-components=1
+    rm -rf "$dest" && mkdir -p "$dest"
+    tar -xf "$tarball" -C "$dest" --strip-components=1
   else
-    echo "warning: Google Benchmark sources not available; wine benchmarks are skipped" >&2
+    echo "warning: $warning" >&2
   fi
-fi
+}
+
+# Google Benchmark for the Windows build.
+bench_src="$T60_DEPS/benchmark"
+fetch_source benchmark "$bench_src" CMakeLists.txt \
+  "Google Benchmark sources not available; wine benchmarks are skipped"
+# muparser, the anchor of the evaluator's benchmark (optional: without it the
+# benchmark times the evaluator alone).
+muparser_src="$T60_DEPS/muparser"
+fetch_source muparser "$muparser_src" src/muParser.cpp \
+  "muparser sources not available; the evaluator benchmark runs without its anchor"
 
 t60_ensure_display
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -66,7 +79,7 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$T60_ROOT")} CCACHE_NOHASHDIR
 launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$T60_ROOT" -B "$T60_BUILD_WIN" -G Ninja "${launcher[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$T60_ROOT/cmake/mingw-i686.cmake" \
-  -DT60_BENCHMARK_SOURCE="$bench_src" >/dev/null
+  -DT60_BENCHMARK_SOURCE="$bench_src" -DT60_MUPARSER_SOURCE="$muparser_src" >/dev/null
 cmake --build "$T60_BUILD_WIN" -j "$(nproc)"
 CC=clang CXX=clang++ cmake -S "$T60_ROOT" -B "$T60_BUILD_NATIVE" -G Ninja "${launcher[@]}" >/dev/null
 cmake --build "$T60_BUILD_NATIVE" -j "$(nproc)"

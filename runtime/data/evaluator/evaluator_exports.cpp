@@ -27,16 +27,25 @@ enum EvalError : int {
     kNoContext = 1014,
 };
 
-// The thread's bind context, or null with the error set.
-BindContext* current_bind_context() {
+// The evaluator when it has a bind context, or null with 1013 (none) or 1014 (no
+// context) set.
+EVALUATOR* current_evaluator() {
     EVALUATOR* evaluator = EVALUATOR::CURRENT();
     if (!evaluator) {
         set_error(kNoEvaluator);
         return nullptr;
     }
-    BindContext* context = evaluator->Context();
-    if (!context) set_error(kNoContext);
-    return context;
+    if (!evaluator->Context()) {
+        set_error(kNoContext);
+        return nullptr;
+    }
+    return evaluator;
+}
+
+// The thread's bind context, or null with the error set.
+BindContext* current_bind_context() {
+    EVALUATOR* evaluator = current_evaluator();
+    return evaluator ? evaluator->Context() : nullptr;
 }
 
 // Sets the error with a text after its message (the message, a blank, the text).
@@ -97,12 +106,6 @@ struct Installer {
     }
 } g_installer;
 
-// The evaluator, or null with 1013 set.
-EVALUATOR* current_evaluator() {
-    EVALUATOR* evaluator = EVALUATOR::CURRENT();
-    if (!evaluator) set_error(kNoEvaluator);
-    return evaluator;
-}
 
 int print(void* tree, char* target, int size, bool order) {
     EVALUATOR* evaluator = current_evaluator();
@@ -171,10 +174,6 @@ void T60_CALL Tsl$BindE(void) {
     EVALUATOR* evaluator = current_evaluator();
     if (!evaluator) return;
     BindContext* context = evaluator->Context();
-    if (!context) {
-        set_error(kNoContext);
-        return;
-    }
     EvalStatus status;
     ParseTree* tree = evaluator->Parse(text.c_str(), text.length(), true, nullptr, status);
     if (!tree) {

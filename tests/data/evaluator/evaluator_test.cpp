@@ -608,7 +608,7 @@ void T60_CALL evaluate_deeply() {
 int g_foreign_codes[3];
 t60::EVALUATOR* no_evaluator() { return nullptr; }
 
-// A replacement evaluator that has no bind context.
+// A replacement evaluator that has no bind context: every function refuses it.
 class NoContext final : public t60::EVALUATOR {
 public:
     t60::BindContext* Context() override { return nullptr; }
@@ -655,7 +655,7 @@ TEST(EvaluatorThreads, NoEvaluatorSets1013AndNoContext1014) {
         t60::EVALUATOR* (*factory)();
         int bind_code;
         int evaluate_code;
-    } rows[] = {{no_evaluator, 1013, 1013}, {no_context, 1014, 1010}};
+    } rows[] = {{no_evaluator, 1013, 1013}, {no_context, 1014, 1014}};
     for (const Row& row : rows) {
         HANDLE thread = CreateThread(nullptr, 0, foreign_thread, reinterpret_cast<void*>(row.factory), 0, nullptr);
         ASSERT_NE(nullptr, thread);

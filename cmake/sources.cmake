@@ -47,7 +47,9 @@ foreach(t IN LISTS T60_ALL_TESTS)
   list(APPEND T60_TEST_FOLDERS ${rel})
 endforeach()
 list(REMOVE_DUPLICATES T60_TEST_FOLDERS)
-list(REMOVE_ITEM T60_TEST_FOLDERS support programs)
+# tests/app drives the application end to end and is built by its own CMakeLists.txt
+# (it needs a prepared wine prefix, and its tests share the desktop one at a time).
+list(REMOVE_ITEM T60_TEST_FOLDERS support programs app)
 
 # Layers point one way: kernel, then values, then services, window and data, then the
 # application. An engine includes only headers of its own layer or the layers below;

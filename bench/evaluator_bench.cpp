@@ -10,7 +10,6 @@
 // median over neighbouring batches of the evaluator's time over muparser's (under 1.0
 // the evaluator costs less).
 #include <benchmark/benchmark.h>
-#include <x86intrin.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "t60runx.h"
+#include "tick_clock.h"
 #ifdef T60_WITH_MUPARSER
 #include "muParser.h"
 #endif
@@ -60,23 +60,6 @@ __attribute__((noinline)) double evaluate_once(Variables& v, unsigned i) {
     Tsl$PushString(kExpression, kLength);
     Tsl$Evaluate();
     return Tsl$PopReal();
-}
-
-inline double ticks_per_ns() {
-    static const double rate = [] {
-        auto start = std::chrono::steady_clock::now();
-        uint64_t first = __rdtsc();
-        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(20)) {}
-        uint64_t ticks = __rdtsc() - first;
-        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
-        return static_cast<double>(ticks) / static_cast<double>(ns.count());
-    }();
-    return rate;
-}
-
-inline double median(std::vector<double>& values) {
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
 }
 
 template <class Run>

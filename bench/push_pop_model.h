@@ -14,12 +14,13 @@
 // statements.
 #pragma once
 #include <benchmark/benchmark.h>
-#include <x86intrin.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "tick_clock.h"
 
 struct ModelSlot {
     const char* text;
@@ -59,19 +60,6 @@ inline const Statement* statements() {
     return table;
 }
 
-// Processor ticks per nanosecond, measured once against the steady clock.
-inline double ticks_per_ns() {
-    static const double rate = [] {
-        auto start = std::chrono::steady_clock::now();
-        uint64_t first = __rdtsc();
-        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(20)) {}
-        uint64_t ticks = __rdtsc() - first;
-        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
-        return static_cast<double>(ticks) / static_cast<double>(ns.count());
-    }();
-    return rate;
-}
-
 // Ticks for one batch of kBatch statements of a pair of operations.
 constexpr unsigned kBatch = 1024;
 
@@ -85,11 +73,6 @@ uint64_t time_batch(const Statement* table, uint32_t length, Push push, Pop pop)
         benchmark::ClobberMemory();
     }
     return __rdtsc() - start;
-}
-
-inline double median(std::vector<double>& values) {
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
 }
 
 // Each iteration times one batch of the model and one of the stack, in alternating

@@ -671,10 +671,46 @@ T60_API void T60_CALL Tsl$GETREG(int root, TslUfo* type_variable);
 T60_API void T60_CALL Tsl$DELETEREG(int root);
 
 /* ===== Properties ===== */
-/* window: 0 the thread's target window, -1 the SYSTEM object. Stack: SetPropS pops the
- * value (clipped), then the property number; GetPropS pops the number, pushes the value. */
+/* Every attribute of a window, a control or the runtime (the SYSTEM object) is a
+ * numbered property (names and numbers: Wsl$GetPropType). The target: window 0 the
+ * thread's target window, -1 the SYSTEM object, otherwise a window object; feq 0 the
+ * window, otherwise its control. A window that is not open is runtime error 536; an
+ * unknown feq or property writes nothing and reads the null value (the empty string).
+ * index 0 is none; otherwise index - 1 selects an element of an array (from 0x7D00) or
+ * a part of a group (At,3 is Width; Font,5 FontCharSet; LibHook,18 FileDialogAHook).
+ * On/off values read as 1 or the empty string.
+ * GetPropS: pops the property number (-1), pushes the value (+1).
+ * SetPropS: pops the value (clipped, -1), then the property number (-1).
+ * SetPropV: pops the property number (-1); writes a variable (Use): the typed variable
+ * object given, whose variable the control then shows (the object stays the caller's).
+ * SetPropQ, SetPropF: pop the property number (-1); write a reference to a queue or to
+ * another structure (From, Follows ...), given by its address, read back as that number.
+ * DoProp: pops the property number (-1); performs an action property (Update takes a
+ * control's shown value into its USE variable). */
+typedef struct TslWindow TslWindow;
+typedef struct TslControl TslControl;
 T60_API void T60_CALL Tsl$SetPropS(int feq, int index, int window);
 T60_API void T60_CALL Tsl$GetPropS(int feq, int index, int window);
+T60_API void T60_CALL Tsl$SetPropV(int feq, TslUfo* variable, int second_word, int index, int window);
+T60_API void T60_CALL Tsl$SetPropQ(int feq, void* queue, int second_word, int index, int window);
+T60_API void T60_CALL Tsl$SetPropF(int feq, void* structure, int second_word, int index, int window);
+T60_API void T60_CALL Tsl$DoProp(int feq, int index, int window);
+/* The type word of a property name (a leading "PROP:" in any case and the name's case
+ * do not matter): low byte 1 text, 2 number, 3 on/off, 4 variable, 0 group or action;
+ * high byte 1 parts by index, 2 runtime-wide, 3 LibHook, 4 a reference. -1 when unknown. */
+T60_API int T60_CALL Wsl$GetPropType(const char* name);
+/* A property of the target window's control (feq 0: the window) as NUL-terminated text,
+ * valid until the thread's next call; the value stack is left as it was. */
+T60_API const char* T60_CALL Wsl$GetFieldProperty(int feq, int property);
+/* For code that holds an object rather than a feq; no index. GetControlProperty pushes
+ * the value (+1); the Set forms take the value as NUL-terminated text (null: empty).
+ * SetFieldProperty addresses a control of the target window, SetClassProperty any
+ * window or control object. */
+T60_API void T60_CALL Wsl$GetControlProperty(TslControl* control, int property);
+T60_API void T60_CALL Wsl$SetControlProperty(TslControl* control, int property, const char* value);
+T60_API void T60_CALL Wsl$SetFieldProperty(int feq, int property, const char* value);
+T60_API void T60_CALL Wsl$SetWindowProperty(TslWindow* window, int property, const char* value);
+T60_API void T60_CALL Wsl$SetClassProperty(void* object, int property, const char* value);
 
 /* ===== Window objects and window resources ===== */
 /* Every WINDOW and REPORT of a compiled module is a record tree in the module's resource

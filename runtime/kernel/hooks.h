@@ -1,4 +1,5 @@
-// hooks.h - routines that a program installs through SYSTEM properties.
+// hooks.h - routines that a program installs through SYSTEM properties (the property
+// table's hook numbers are the one way they are set: window/system_properties.cpp).
 #pragma once
 #include <cstdint>
 
@@ -13,6 +14,14 @@ enum class Hook : int {
     LockThread,      // void ()
     UnlockThread,    // void ()
     ThreadLocked,    // int ()
+    Message,         // the message box's, the dialogs' and the others below are kept
+    ColorDialog,     // for the parts of the runtime that offer them to the program
+    FileDialog,
+    FontDialog,
+    PrinterDialog,
+    FileDialogA,
+    SystemProp,
+    InitAString,
     Count
 };
 

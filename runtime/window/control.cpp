@@ -30,6 +30,7 @@ control::~control() {
     // The Win32 window goes first: its last messages still reach this object.
     if (hwnd) DestroyWindow(hwnd);
     if (use) release_ufo(use);
+    if (own_font) DeleteObject(own_font);
 }
 
 void delete_field(field* object) { delete object; }
@@ -115,7 +116,7 @@ void control::create(DWORD style, DWORD ex_style) {
     created();
 }
 
-HFONT control::font() const { return window->font; }
+HFONT control::font() const { return own_font ? own_font : window->font; }
 
 SIZE control::text_extent(const char* shown) const {
     SIZE size = {0, 0};

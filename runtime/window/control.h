@@ -7,6 +7,7 @@
 #include <vector>
 #include "values/pictures/picture.h"
 #include "values/strings/atoms.h"
+#include "window/property.h"
 #include "window/window_classes.h"
 
 namespace t60 {
@@ -53,10 +54,10 @@ struct ControlSpec {
 
 // Anything a window numbers by feq. A field belongs to its window, or to the
 // container (GROUP, OPTION, SHEET, TAB) whose sub-chain made it; the owner deletes it.
-class field {
+class field : public property {
 public:
     field(screen& window, field* parent, const ControlSpec& spec);
-    virtual ~field();
+    ~field() override;
     field(const field&) = delete;
     field& operator=(const field&) = delete;
 
@@ -123,6 +124,20 @@ public:
     // Shows or hides the control (and what it owns) with its container.
     virtual void show(bool on);
 
+    // Properties (property_control.cpp): each read from and written to the Win32
+    // control where it has a place there; the rest are kept by the object.
+    void GetProperty(int number) override;
+    void GetIndexProperty(int number, int element) override;
+    bool SetProperty(int number, const PropertyValue& value) override;
+    bool SetIndexProperty(int number, int element, const PropertyValue& value) override;
+    // Update: the shown value into the USE variable.
+    bool DoProperty(int number, int element) override;
+    void set_text(const std::string& caption);
+    void set_hidden(bool hide);
+    // Moves the control to a place in pixels of the window's client area; the record
+    // units follow.
+    void move_to(const RECT& place);
+
     // control::create: the style rules, the position in pixels, CreateWindowEx. A
     // failure shows the "System Error" box and ends the process.
     void create(DWORD style, DWORD ex_style);
@@ -142,7 +157,9 @@ public:
     HWND hwnd = nullptr;
     int32_t x, y, width, height;   // as in the record
     RECT pixels = {};              // where it was created, in its parent's client area
-    const char* text;
+    const char* text;               // in the dump base, or own_text once the program set it
+    std::string own_text;
+    HFONT own_font = nullptr;       // owned; set through the font properties
     const char* picture_text;
     PicDesc picture;
     Ufo* use;

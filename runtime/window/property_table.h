@@ -121,6 +121,7 @@ enum PropertyNumber : int {
     kPropDDETimeOut = 0x7CC1,
     kPropLibVersion = 0x7CC4,
     kPropExeVersion = 0x7CC5,
+    kPropUpdate = 0x7CD0,
     kPropColor = 0x7CFA,
     kPropSelectedColor = 0x7CFB,
     kPropSelectedFillColor = 0x7CFC,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "values/strings/atoms.h"
+#include "window/property.h"
 #include "window/resources/resource_image.h"
 #include "window/unit_scale.h"
 
@@ -109,10 +110,10 @@ WindowBlock* existing_window_block();
 // owned by the window through `children`. The kinds differ in how they open and close:
 // MDI children (mdichild) under the APPLICATION frame's client, the frame (appframe)
 // with that client, reports (reportscreen) with the unit bits of their record only.
-class screen {
+class screen : public property {
 public:
     screen(WindowKind kind, PendingOpen request) : kind_(kind), request_(std::move(request)) {}
-    virtual ~screen();
+    ~screen() override;
     screen(const screen&) = delete;
     screen& operator=(const screen&) = delete;
 
@@ -132,6 +133,14 @@ public:
     bool route(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
     void attach(HWND window) { hwnd = window; }
     void detach() { hwnd = nullptr; }
+
+    // Window properties (property_window.cpp): the Win32 window's where it has them,
+    // the rest kept by the object.
+    void GetProperty(int number) override;
+    void GetIndexProperty(int number, int element) override;
+    bool SetProperty(int number, const PropertyValue& value) override;
+    // Update: every control's shown value into its USE variable.
+    bool DoProperty(int number, int element) override;
 
     // The control with this feq, searched through the containers; null when none.
     control* find_control(int32_t feq) const;
@@ -163,6 +172,12 @@ public:
     bool has_menu_bar = false;
     bool icon_given = false;          // the record names an icon (loaded or not)
     bool mdi_maximized = false;       // an MDI child to be shown maximized when shown
+    // The accept-all walk: while `accept_all` is on and the window's queue is empty,
+    // the event loop delivers Accepted to the controls one after another, from
+    // `accept_all_next` (an index in each_control's order); the walk's end clears it.
+    // The AcceptAll property reads the flag, and writing it restarts the walk.
+    bool accept_all = false;
+    size_t accept_all_next = 0;
     bool open = false;
     bool ever_opened = false;
     bool closing = false;

@@ -10,6 +10,9 @@
 //   mdi-alone           an MDI child with no APPLICATION open (530)
 //   mdi-frame-thread    an MDI child on the APPLICATION's own thread (532)
 //   refuse-mdi          the MDI child's Win32 window cannot be made (533)
+//   property-unopened   a property of a window that was made but never opened (536)
+//   property-no-target  a property of the target window with no window open (536)
+//   property-closed     a property of a window that was opened and closed (536)
 // Each prints "reached" when the runtime let it go on past the failing call.
 #include <windows.h>
 #include <cstdio>
@@ -81,6 +84,14 @@ void T60_CALL program_main() {
             MSG message;
             while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
         }
+    } else if (is("property-unopened") || is("property-no-target") || is("property-closed")) {
+        TslWindow* window = make(Tsl$pwopen, "STACK:1");
+        if (is("property-closed")) {
+            Tsl$OPENwindow(window);
+            Tsl$CLOSEwindow(window);
+        }
+        Tsl$PushLong(31744);   // Text
+        Tsl$GetPropS(0, 0, is("property-no-target") ? 0 : static_cast<int>(reinterpret_cast<intptr_t>(window)));
     }
     std::printf("reached\n");
     std::fflush(stdout);

@@ -19,4 +19,7 @@ T60_API int T60_CALL t60_internal_window_events(TslWindow* window, int* numbers,
 // After `after` more runtime windows have been made, the next one refuses to be (its
 // WM_NCCREATE fails), as if the system could not make it; -1: none refuses.
 T60_API void T60_CALL t60_internal_refuse_window_creation(int after);
+// The place of a property name's entry in the property table (what Wsl$GetPropType
+// finds), and its number; -1 for an unknown name.
+T60_API int T60_CALL t60_internal_property_entry(const char* name, int* number);
 }

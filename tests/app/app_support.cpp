@@ -1,6 +1,8 @@
 // app_support.cpp - scratch folders, files, started programs and the stored drag setting
 // for the end-to-end tests.
 #include "app_support.h"
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -87,6 +89,100 @@ int Program::wait(DWORD milliseconds) {
     DWORD code = 0;
     GetExitCodeProcess(process_, &code);
     return static_cast<int>(code);
+}
+
+HWND clipboard_keeper() {
+    static HWND keeper = CreateWindowExA(0, "STATIC", "clipboard keeper", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                         nullptr, GetModuleHandleA(nullptr), nullptr);
+    return keeper;
+}
+
+bool put_on_clipboard(const std::string& text) {
+    if (!OpenClipboard(clipboard_keeper())) return false;
+    EmptyClipboard();
+    bool ok = true;
+    if (!text.empty()) {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+        ok = block != nullptr;
+        if (ok) {
+            std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+            GlobalUnlock(block);
+            ok = SetClipboardData(CF_TEXT, block) != nullptr;
+        }
+    }
+    CloseClipboard();
+    return ok;
+}
+
+namespace {
+
+struct WindowSearch {
+    DWORD process_id;
+    const char* text;
+    HWND found;
+};
+
+BOOL CALLBACK find_top_window(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<WindowSearch*>(data);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char title[256] = "";
+    if (pid == search->process_id && IsWindowVisible(window) && GetWindowTextA(window, title, sizeof title) &&
+        std::strcmp(title, search->text) == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK find_child(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<WindowSearch*>(data);
+    char text[256] = "";
+    GetWindowTextA(window, text, sizeof text);
+    if (std::strcmp(text, search->text) == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+HWND find_window(DWORD process_id, const char* title) {
+    WindowSearch search = {process_id, title, nullptr};
+    EnumWindows(find_top_window, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND find_control(HWND window, const char* text) {
+    WindowSearch search = {0, text, nullptr};
+    EnumChildWindows(window, find_child, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool click(HWND window, const char* text) {
+    HWND button = find_control(window, text);
+    return button && PostMessageA(button, BM_CLICK, 0, 0);
+}
+
+std::vector<TranscriberStart> transcriber_starts(const std::string& log) {
+    std::vector<TranscriberStart> starts;
+    std::string text = read_file(log);
+    if (text == "<missing>") return starts;
+    size_t at = 0;
+    for (size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        std::string line = text.substr(at, end - at);
+        std::vector<std::string> fields;
+        size_t from = 0;
+        for (size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+            fields.push_back(line.substr(from, tab - from));
+        fields.push_back(line.substr(from));
+        if (fields.size() != 4) continue;
+        starts.push_back({std::strtoull(fields[0].c_str(), nullptr, 10), fields[1], fields[2], fields[3] == "1"});
+    }
+    std::stable_sort(starts.begin(), starts.end(),
+                     [](const TranscriberStart& a, const TranscriberStart& b) { return a.created < b.created; });
+    return starts;
 }
 
 int stored_drag_setting() {

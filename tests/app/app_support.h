@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <string>
+#include <vector>
 
 namespace apptest {
 
@@ -55,6 +56,31 @@ bool pump_until(Ready ready, DWORD milliseconds) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     }
 }
+
+// A hidden window of this process, made on first use, that owns what the process puts
+// on the clipboard. It also keeps wine's desktop process, where the clipboard lives, up:
+// that process ends soon after the last program with a window has gone.
+HWND clipboard_keeper();
+// Puts text on the clipboard as CF_TEXT; the empty text leaves the clipboard empty.
+bool put_on_clipboard(const std::string& text);
+
+// A visible top-level window of the process with the title; null when there is none.
+HWND find_window(DWORD process_id, const char* title);
+// A child window of the window with the text ("&Download"); null when there is none.
+HWND find_control(HWND window, const char* text);
+// Clicks a button as the mouse does: the button handles the click and notifies its
+// parent. False when there is no such button.
+bool click(HWND window, const char* text);
+
+// One start of the stand-in transcription program, as it logged it.
+struct TranscriberStart {
+    unsigned long long created = 0;   // FILETIME of the process's creation
+    std::string program;
+    std::string argument;
+    bool file_existed = false;
+};
+// The stand-in's log, oldest start first (empty when there is no log).
+std::vector<TranscriberStart> transcriber_starts(const std::string& log);
 
 // The full-window-drag setting as the user profile holds it (every process reads it
 // from there when it starts): 1 on, 0 off.

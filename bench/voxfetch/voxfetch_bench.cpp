@@ -1,0 +1,138 @@
+// voxfetch_bench.cpp - VoxFetch as its user meets it, beside its anchors, under wine,
+// in one run:
+//   - start-up: from CreateProcess to the Download Dictations window shown, against a
+//     minimal Win32 program that shows one window (minimal_window.exe); the two are
+//     started in turn, each closed before the next starts;
+//   - download: a 100 MB WAV, from the click on Download to the start of the
+//     transcription program (the copy is complete then; the stand-in logs when its
+//     process was created), against CopyFileA of the same file into C:\dTemp, in turn.
+// Each figure is the median of its repetitions; the ratios are of the medians.
+//
+//   voxfetch_bench.exe [REPETITIONS]      (default 11)
+#include <windows.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "app_support.h"
+
+namespace {
+
+double now_ms() {
+    static LARGE_INTEGER frequency = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+unsigned long long system_time() {
+    FILETIME t;
+    GetSystemTimeAsFileTime(&t);
+    return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Milliseconds from the start of the program to its window shown; the program is then
+// closed (close_by: the button to click, or null for WM_CLOSE). -1 on failure.
+double time_to_window(const std::string& program, const char* title, const char* close_by, const std::string& folder) {
+    double start = now_ms();
+    apptest::Program process("\"" + apptest::bin_folder() + program + "\"", folder);
+    if (!process.started()) return -1;
+    HWND window = nullptr;
+    while (!(window = apptest::find_window(process.id(), title))) {
+        if (now_ms() - start > 30000) return -1;
+        Sleep(1);
+    }
+    double shown = now_ms() - start;
+    if (close_by) apptest::click(window, close_by);
+    else PostMessageA(window, WM_CLOSE, 0, 0);
+    return process.wait(30000) == 0 ? shown : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+    const std::string folder = apptest::fresh_folder("bench");
+    const std::string log = folder + "scrbhlpr.log";
+    SetEnvironmentVariableA("SCRBHLPR_LOG", log.c_str());
+    if (!apptest::clipboard_keeper()) return 1;
+
+    // Start-up, one warm-up run each first.
+    time_to_window("VoxFetch.exe", "Download Dictations", "&Close", folder);
+    time_to_window("minimal_window.exe", "Minimal Window", nullptr, folder);
+    std::vector<double> voxfetch, minimal;
+    for (int i = 0; i < repetitions; ++i) {
+        double a = time_to_window("VoxFetch.exe", "Download Dictations", "&Close", folder);
+        double b = time_to_window("minimal_window.exe", "Minimal Window", nullptr, folder);
+        if (a < 0 || b < 0) {
+            std::printf("start-up run %d failed\n", i + 1);
+            return 1;
+        }
+        voxfetch.push_back(a);
+        minimal.push_back(b);
+    }
+    double a = median(voxfetch), b = median(minimal);
+    std::printf("start-up to window shown, median of %d: VoxFetch %.1f ms, minimal Win32 program %.1f ms, ratio %.2f (goal at most 1.5)\n",
+                repetitions, a, b, a / b);
+
+    // Download of 100 MB against CopyFileA.
+    const std::string source = folder + "dictation100mb.wav";
+    const std::string copy = "C:\\dTemp\\dictation100mb.wav";
+    {
+        std::string block(1 << 20, '\0');
+        for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 2654435761u >> 13);
+        std::memcpy(block.data(), "RIFF", 4);
+        HANDLE out = CreateFileA(source.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        for (int i = 0; i < 100; ++i) WriteFile(out, block.data(), static_cast<DWORD>(block.size()), &written, nullptr);
+        CloseHandle(out);
+    }
+    CreateDirectoryA("C:\\dTemp", nullptr);
+    if (!apptest::put_on_clipboard(source)) return 1;
+    apptest::Program program("\"" + apptest::bin_folder() + "VoxFetch.exe\"", folder);
+    HWND window = nullptr;
+    DWORD id = program.id();
+    if (!apptest::pump_until([&] { return (window = apptest::find_window(id, "Download Dictations")) != nullptr; }, 30000))
+        return 1;
+    std::vector<double> downloads, anchors;
+    for (int i = 0; i <= repetitions; ++i) {   // the first pair warms the file cache
+        DeleteFileA(copy.c_str());
+        DeleteFileA(log.c_str());
+        unsigned long long clicked = system_time();
+        apptest::click(window, "&Download");
+        std::vector<apptest::TranscriberStart> starts;
+        if (!apptest::pump_until([&] { return !(starts = apptest::transcriber_starts(log)).empty(); }, 60000)) {
+            std::printf("download %d did not start the transcription program\n", i + 1);
+            return 1;
+        }
+        double download = static_cast<double>(starts[0].created - clicked) / 10000.0;
+        // Both starts have logged before the next round deletes the log.
+        apptest::pump_until([&] { return apptest::transcriber_starts(log).size() >= 2; }, 20000);
+        DeleteFileA(copy.c_str());
+        double start = now_ms();
+        BOOL copied = CopyFileA(source.c_str(), copy.c_str(), FALSE);
+        double anchor = now_ms() - start;
+        if (!copied) return 1;
+        if (i > 0) {
+            downloads.push_back(download);
+            anchors.push_back(anchor);
+        }
+    }
+    apptest::click(window, "&Close");
+    program.wait(30000);
+    DeleteFileA(copy.c_str());
+    DeleteFileA(source.c_str());
+    a = median(downloads);
+    b = median(anchors);
+    std::printf("download of 100 MB, median of %d: VoxFetch %.1f ms (click to transcription start), CopyFileA %.1f ms, ratio %.2f (goal at most 1.1)\n",
+                repetitions, a, b, a / b);
+    return 0;
+}

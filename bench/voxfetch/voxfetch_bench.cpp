@@ -5,7 +5,8 @@
 //     started in turn, each closed before the next starts;
 //   - download: a 100 MB WAV, from the click on Download to the start of the
 //     transcription program (the copy is complete then; the stand-in logs when its
-//     process was created), against CopyFileA of the same file into C:\dTemp, in turn.
+//     process was created), against CopyFileA of the same file into C:\dTemp, in turn;
+//     and the same for a 1 KB file, whose download is nearly all fixed cost.
 // Each figure is the median of its repetitions; the ratios are of the medians.
 //
 //   voxfetch_bench.exe [REPETITIONS]      (default 11)
@@ -83,56 +84,63 @@ int main(int argc, char** argv) {
     std::printf("start-up to window shown, median of %d: VoxFetch %.1f ms, minimal Win32 program %.1f ms, ratio %.2f (goal at most 1.5)\n",
                 repetitions, a, b, a / b);
 
-    // Download of 100 MB against CopyFileA.
-    const std::string source = folder + "dictation100mb.wav";
-    const std::string copy = "C:\\dTemp\\dictation100mb.wav";
-    {
-        std::string block(1 << 20, '\0');
-        for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 2654435761u >> 13);
-        std::memcpy(block.data(), "RIFF", 4);
-        HANDLE out = CreateFileA(source.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD written = 0;
-        for (int i = 0; i < 100; ++i) WriteFile(out, block.data(), static_cast<DWORD>(block.size()), &written, nullptr);
-        CloseHandle(out);
-    }
+    // Downloads against CopyFileA: 100 MB, and a file of 1 KB for the fixed cost of a
+    // download (the click, the clipboard, vfpath.ini, the start of the transcription
+    // program).
     CreateDirectoryA("C:\\dTemp", nullptr);
-    if (!apptest::put_on_clipboard(source)) return 1;
     apptest::Program program("\"" + apptest::bin_folder() + "VoxFetch.exe\"", folder);
     HWND window = nullptr;
     DWORD id = program.id();
     if (!apptest::pump_until([&] { return (window = apptest::find_window(id, "Download Dictations")) != nullptr; }, 30000))
         return 1;
-    std::vector<double> downloads, anchors;
-    for (int i = 0; i <= repetitions; ++i) {   // the first pair warms the file cache
-        DeleteFileA(copy.c_str());
-        DeleteFileA(log.c_str());
-        unsigned long long clicked = system_time();
-        apptest::click(window, "&Download");
-        std::vector<apptest::TranscriberStart> starts;
-        if (!apptest::pump_until([&] { return !(starts = apptest::transcriber_starts(log)).empty(); }, 60000)) {
-            std::printf("download %d did not start the transcription program\n", i + 1);
-            return 1;
+    for (unsigned size : {100u << 20, 1u << 10}) {
+        const std::string name = size >= (1u << 20) ? "dictation100mb.wav" : "dictation1kb.wav";
+        const std::string source = folder + name;
+        const std::string copy = "C:\\dTemp\\" + name;
+        {
+            std::string block(std::min(size, 1u << 20), '\0');
+            for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 2654435761u >> 13);
+            std::memcpy(block.data(), "RIFF", 4);
+            HANDLE out = CreateFileA(source.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            DWORD written = 0;
+            for (unsigned done = 0; done < size; done += static_cast<unsigned>(block.size()))
+                WriteFile(out, block.data(), static_cast<DWORD>(block.size()), &written, nullptr);
+            CloseHandle(out);
         }
-        double download = static_cast<double>(starts[0].created - clicked) / 10000.0;
-        // Both starts have logged before the next round deletes the log.
-        apptest::pump_until([&] { return apptest::transcriber_starts(log).size() >= 2; }, 20000);
-        DeleteFileA(copy.c_str());
-        double start = now_ms();
-        BOOL copied = CopyFileA(source.c_str(), copy.c_str(), FALSE);
-        double anchor = now_ms() - start;
-        if (!copied) return 1;
-        if (i > 0) {
-            downloads.push_back(download);
-            anchors.push_back(anchor);
+        if (!apptest::put_on_clipboard(source)) return 1;
+        std::vector<double> downloads, anchors;
+        for (int i = 0; i <= repetitions; ++i) {   // the first pair warms the file cache
+            DeleteFileA(copy.c_str());
+            DeleteFileA(log.c_str());
+            unsigned long long clicked = system_time();
+            apptest::click(window, "&Download");
+            std::vector<apptest::TranscriberStart> starts;
+            if (!apptest::pump_until([&] { return !(starts = apptest::transcriber_starts(log)).empty(); }, 60000)) {
+                std::printf("download %d did not start the transcription program\n", i + 1);
+                return 1;
+            }
+            double download = static_cast<double>(starts[0].created - clicked) / 10000.0;
+            // Both starts have logged before the next round deletes the log.
+            apptest::pump_until([&] { return apptest::transcriber_starts(log).size() >= 2; }, 20000);
+            DeleteFileA(copy.c_str());
+            double start = now_ms();
+            BOOL copied = CopyFileA(source.c_str(), copy.c_str(), FALSE);
+            double anchor = now_ms() - start;
+            if (!copied) return 1;
+            if (i > 0) {
+                downloads.push_back(download);
+                anchors.push_back(anchor);
+            }
         }
+        DeleteFileA(copy.c_str());
+        DeleteFileA(source.c_str());
+        a = median(downloads);
+        b = median(anchors);
+        std::printf("download of %s, median of %d: VoxFetch %.1f ms (click to transcription start), CopyFileA %.1f ms, ratio %.2f%s\n",
+                    size >= (1u << 20) ? "100 MB" : "1 KB", repetitions, a, b, a / b,
+                    size >= (1u << 20) ? " (goal at most 1.1)" : "");
     }
     apptest::click(window, "&Close");
     program.wait(30000);
-    DeleteFileA(copy.c_str());
-    DeleteFileA(source.c_str());
-    a = median(downloads);
-    b = median(anchors);
-    std::printf("download of 100 MB, median of %d: VoxFetch %.1f ms (click to transcription start), CopyFileA %.1f ms, ratio %.2f (goal at most 1.1)\n",
-                repetitions, a, b, a / b);
     return 0;
 }

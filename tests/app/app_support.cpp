@@ -55,6 +55,17 @@ std::string read_file(const std::string& path) {
 
 bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+NamedLock::NamedLock(const char* name) : mutex_(CreateMutexA(nullptr, FALSE, name)) {
+    if (!mutex_) return;
+    DWORD waited = WaitForSingleObject(mutex_, 120000);
+    held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+}
+
+NamedLock::~NamedLock() {
+    if (held_) ReleaseMutex(mutex_);
+    if (mutex_) CloseHandle(mutex_);
+}
+
 Program::Program(const std::string& command_line, const std::string& folder) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;

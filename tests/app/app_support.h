@@ -22,6 +22,21 @@ bool write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);
 bool exists(const std::string& path);
 
+// Holds a named mutex from construction to destruction: test processes that share a
+// resource of the desktop (the clipboard, the mouse pointer) take turns with it.
+class NamedLock {
+public:
+    explicit NamedLock(const char* name);
+    ~NamedLock();
+    NamedLock(const NamedLock&) = delete;
+    NamedLock& operator=(const NamedLock&) = delete;
+    bool held() const { return held_; }
+
+private:
+    HANDLE mutex_ = nullptr;
+    bool held_ = false;
+};
+
 // A started program; the destructor ends it when it still runs.
 class Program {
 public:

@@ -30,7 +30,12 @@ std::vector<Start> starts_logged(const std::string& log) { return apptest::trans
 
 class VoxFetchTest : public ::testing::Test {
 protected:
+    // Other test programs use the clipboard, and move the mouse pointer when they reset
+    // the runtime cursor as VoxFetch does after each download: they take turns.
     void SetUp() override {
+        clipboard_lock_ = std::make_unique<apptest::NamedLock>("t60_tests_clipboard");
+        pointer_lock_ = std::make_unique<apptest::NamedLock>("t60_tests_mouse_pointer");
+        ASSERT_TRUE(clipboard_lock_->held() && pointer_lock_->held());
         ASSERT_NE(apptest::clipboard_keeper(), nullptr);
         ASSERT_TRUE(apptest::exists(kX86Transcriber)) << "the prefix fixture installs the stand-in";
         name_ = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -135,6 +140,7 @@ protected:
         return bytes;
     }
 
+    std::unique_ptr<apptest::NamedLock> clipboard_lock_, pointer_lock_;
     std::string name_, work_, log_, sources_;
     std::unique_ptr<apptest::Program> program_;
     HWND window_ = nullptr;

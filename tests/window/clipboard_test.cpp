@@ -13,6 +13,8 @@ namespace {
 
 // Wine keeps the clipboard in its desktop process, which ends soon after the last
 // program with a window: the suite keeps a window of its own for as long as it runs.
+// The clipboard is the desktop's: each test holds a named mutex from set-up to
+// tear-down, which the other test programs that use it (tests/app) hold too.
 class ClipboardTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -24,6 +26,10 @@ protected:
         keeper_ = nullptr;
     }
     void SetUp() override {
+        clipboard_ = CreateMutexA(nullptr, FALSE, "t60_tests_clipboard");
+        ASSERT_NE(clipboard_, nullptr);
+        DWORD waited = WaitForSingleObject(clipboard_, INFINITE);
+        ASSERT_TRUE(waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED);
         ASSERT_NE(keeper_, nullptr);
         ASSERT_TRUE(OpenClipboard(keeper_));
         EmptyClipboard();
@@ -65,7 +71,15 @@ protected:
         Tsl$SETCLIPBOARD();
     }
 
+    void TearDown() override {
+        if (clipboard_) {
+            ReleaseMutex(clipboard_);
+            CloseHandle(clipboard_);
+        }
+    }
+
     static HWND keeper_;
+    HANDLE clipboard_ = nullptr;
 };
 HWND ClipboardTest::keeper_ = nullptr;
 

@@ -34,6 +34,7 @@ SweepEnd deliver_queued(EventQueue& queue, DeliveryTarget& target) {
             continue;
         }
         int32_t result = target.run_pass(event);   // the window owns it now
+        if (target.abandoned()) return SweepEnd::abandoned;
         if (is_close_event(event->number)) {
             if (result == 0) target.mark_closing();
         } else if (number == kEvOpenFailed) {

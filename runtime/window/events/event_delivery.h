@@ -21,12 +21,16 @@ public:
     virtual int32_t run_pass(Event* event) = 0;
     // A delivered Selected: the focus change it stands for completes.
     virtual void complete_selection(Event& event) = 0;
+    // The last pass was abandoned (its body left by a non-local jump): the sweep ends at
+    // once, touching nothing more.
+    virtual bool abandoned() const { return false; }
 };
 
 enum class SweepEnd {
     drained,    // the queue was swept to its end
     stopped,    // a BuildFile, BuildKey or BuildDone was delivered
     failed,     // OpenFailed was delivered
+    abandoned,  // the last pass was abandoned
 };
 
 // Delivers the waiting events of `queue` in order, passing over emptied slots:

@@ -35,10 +35,12 @@ public:
     void complete_selection(Event& event) override {
         trace.push_back("selected " + std::to_string(language_event(event.number)));
     }
+    bool abandoned() const override { return left; }
 
     field* selected = kField1;
     bool timer = false;
     bool is_closing = false;
+    bool left = false;   // the body left its pass by a non-local jump
     Event* current = nullptr;
     std::function<int32_t(Event&)> body;
     std::vector<std::string> trace;
@@ -67,6 +69,19 @@ TEST_F(DeliveryTest, SelectedOnlyForTheSelectedFieldAndTimerOnlyWithATimer) {
     queue_all({make(523)});
     deliver_queued(queue, window);
     EXPECT_EQ(window.trace, (Trace{"523"}));
+}
+
+// A pass left by a non-local jump ends the sweep at once: not even a CloseWindow's rule
+// runs, and the rest stays queued.
+TEST_F(DeliveryTest, AnAbandonedPassEndsTheSweepAtOnce) {
+    window.body = [&](Event&) {
+        window.left = true;
+        return 0;
+    };
+    queue_all({make(513), make(1)});
+    EXPECT_EQ(deliver_queued(queue, window), SweepEnd::abandoned);
+    EXPECT_EQ(window.trace, (Trace{"513"}));
+    EXPECT_EQ(queue.size(), 1u);
 }
 
 TEST_F(DeliveryTest, CloseWindowClosesUnlessThePassRefuses) {

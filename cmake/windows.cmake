@@ -165,6 +165,11 @@ foreach(folder IN LISTS T60_TEST_FOLDERS)
   endif()
 endforeach()
 
+# The event tests' procedures and their windows.
+if(TARGET window_events_tests)
+  t60_window_resources(window_events_tests ${T60_ROOT}/tests/window/events/events.wnd)
+endif()
+
 if(TARGET window_tests)
   file(GLOB window_texts CONFIGURE_DEPENDS ${T60_ROOT}/tests/window/*.wnd)
   t60_window_resources(window_tests ${window_texts})

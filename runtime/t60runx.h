@@ -750,8 +750,28 @@ T60_API void T60_CALL WslUtil$FreeResourcePtr(void* data);                 /* no
  * on a procedure's exit path, also after a _longjmp out of a pass: loops still in a pass
  * that the jump left (started at or below the caller's frame) are ended, beyond `keep`
  * of them, and are never resumed. */
+/* StartEventLoop runs the pump of the thread's current window: Win32 messages become
+ * events in the window's queue, and the body runs once per event until the window
+ * closes. Runtime error 537 when the thread has no open window. */
+T60_API int T60_CALL Tsl$StartEventLoop(void);
 T60_API int T60_CALL Tsl$EndEventLoop(int result);
 T60_API void T60_CALL Tsl$EndEventLoops(int keep);
+/* The current event of the thread's current (target) window: its number (0 when none),
+ * the feq of the control it names (0 for none). */
+T60_API int T60_CALL Tsl$EVENT(void);
+T60_API int T60_CALL Tsl$FIELD(void);
+/* POST(event, feq, thread, extra): queues the event for the control feq (0 none) of the
+ * current window of thread `thread` (0 the caller's); nothing when it has no window.
+ * Runtime error 522 for a control of a report. */
+T60_API void T60_CALL Tsl$POST(int event, int feq, int thread, int extra);
+/* SELECT(feq, start, end): feq 0 starts the accept-all walk (each control gets Accepted
+ * in field order, then Completed); otherwise the control (or the first control from it
+ * on that takes the focus) becomes the selected field and gets the focus, with its text
+ * selected from start to end (1-based) when start is given. */
+T60_API void T60_CALL Tsl$SELECT(int feq, int start, int end);
+/* DISPLAY(first, last): controls show their USE variables again: (0, any) all, (feq, 0)
+ * that one, else first to last. A window not yet shown is shown. ERRORCODE unchanged. */
+T60_API void T60_CALL Tsl$DISPLAY(int first, int last);
 
 /* ===== Message box, cursor, keyboard and clipboard ===== */
 /* MESSAGE(text, caption, icon, buttons, default, style), stack: text (top), caption, icon,
@@ -786,6 +806,10 @@ T60_API void T60_CALL Tsl$SETCURSOR(int reset);
 /* BEEP(sound, second): silent when either is 0; sound 150 the simple beep, else the
  * system sound of that MessageBeep type (16 stop, 48 exclamation ...). */
 T60_API void T60_CALL Tsl$BEEP(int sound, int second);
+/* KEYCODE: the key code (bits 0-7 the virtual key, 0x100 Shift, 0x200 Ctrl, 0x400 Alt) of
+ * the current event, else the thread's last key. SETKEYCODE replaces it in both. */
+T60_API int T60_CALL Tsl$KEYCODE(void);
+T60_API void T60_CALL Tsl$SETKEYCODE(int code);
 
 /* ===== Expression evaluator and BIND ===== */
 /* Each thread has its own evaluator and bind scopes. Errors: 1010 an expression that

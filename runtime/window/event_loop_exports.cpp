@@ -3,6 +3,7 @@
 #include <new>
 #include "t60runx.h"
 #include "window/event_loop.h"
+#include "window/window_events.h"
 
 namespace {
 
@@ -18,6 +19,13 @@ inline const void* caller_stack(const void* own_frame, int arguments) {
 }
 
 }  // namespace
+
+extern "C" int T60_CALL Tsl$StartEventLoop(void) {
+    bool first_pass = false;
+    if (!t60::start_window_loop(caller_stack(__builtin_frame_address(0), 0), &first_pass))
+        Tsl$rterr(537, nullptr);
+    return 1;
+}
 
 extern "C" int T60_CALL Tsl$EndEventLoop(int result) { return t60::end_pass(result) ? 1 : 0; }
 

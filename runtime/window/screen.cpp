@@ -14,10 +14,10 @@
 #include "window/window_classes.h"
 #include "window/window_lock.h"
 #include "window/window_open.h"
+#include "window/window_events.h"
 
 namespace t60 {
 
-EventHooks g_event_hooks;
 MenuHooks g_menu_hooks;
 WindowOptions g_window_options;
 
@@ -163,19 +163,13 @@ WindowBlock* thread_window_block() {
     return static_cast<WindowBlock*>(context->window_system);
 }
 
-// --- events
-
-void post_event(screen& window, uint32_t number, field* about) {
-    if (g_event_hooks.post) g_event_hooks.post(window, number, about);
-    else window.early_events.push_back({number, about});
-}
-
 // --- window objects
 
 screen::~screen() {
     if (open) screen::Close();
     for (field* child : children) delete child;
     if (font) DeleteObject(font);
+    free_events(*this);
 }
 
 screen* make_window_object(WindowKind kind, PendingOpen request) {
@@ -210,6 +204,7 @@ LRESULT screen::default_procedure(HWND window, UINT message, WPARAM wparam, LPAR
 // The runtime's own handling of top-level messages: a table that the event loop
 // extends. Controls' notifications reach their objects.
 bool screen::route(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+    if (route_event_message(*this, message, wparam, lparam, result)) return true;
     if (message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN) {
         // Labels, buttons and frames stand on the window's face, as in dialogs.
         SetBkColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_BTNFACE));
@@ -311,9 +306,9 @@ void screen::Open(screen* owner_window) {
     open = true;
     ever_opened = true;
 
-    post_event(*this, kEventOpenWindow, nullptr);
+    post_event(*this, event_code(kEvOpenWindow), nullptr);
     if ((attributes & kAttributeSized) && !(GetWindowLongA(hwnd, GWL_STYLE) & WS_MINIMIZE))
-        post_event(*this, kEventSized, nullptr);
+        post_event(*this, event_code(kEvSized), nullptr);
     create_controls(*this, structure);
 }
 
@@ -432,7 +427,7 @@ void screen::Close() {
     if (font) DeleteObject(font);
     font = nullptr;
     icon = nullptr;
-    early_events.clear();
+    discard_events(*this);
 }
 
 // --- MDI children

@@ -10,6 +10,7 @@
 #include "values/strings/atoms.h"
 #include "window/property.h"
 #include "window/resources/resource_image.h"
+#include "window/events/event_record.h"
 #include "window/unit_scale.h"
 
 namespace t60 {
@@ -54,23 +55,12 @@ enum class WindowKind : uint8_t {
     report,         // Tsl$propen
 };
 
-// Inside the runtime an event number is 0xA000 + the language's number.
-constexpr uint32_t kEventBase = 0xA000;
-constexpr uint32_t kEventOpenWindow = kEventBase + 515;
-constexpr uint32_t kEventSized = kEventBase + 561;
-
-// The event queue's seam. The event loop installs `post`, which queues an event on a
-// window (owned by the window's queue from then on). Until it does, events wait on the
-// window's `early_events` list in the order they came, for the loop to take over.
-struct EarlyEvent {
-    uint32_t number;
-    field* about;
-};
-struct EventHooks {
-    void (*post)(screen& window, uint32_t number, field* about);
-};
-extern EventHooks g_event_hooks;
+// The event loop's side of a window (window_events.cpp): queueing an event on it (the
+// number as the runtime holds it, event_code(...)); dropping its waiting and current
+// events when it closes; freeing what the loop kept for it when the object goes.
 void post_event(screen& window, uint32_t number, field* about);
+void discard_events(screen& window);
+void free_events(screen& window);
 
 // The menu bar's seam: the menu layer installs how a window's menu bar is built from
 // its record (the Win32 menu handed to CreateWindowEx). Without it windows open with
@@ -163,10 +153,7 @@ public:
     screen* below = nullptr;
     screen* owner = nullptr;
     control* focus = nullptr;
-    void* current_event = nullptr;    // the event loop's
-    void* loop_context = nullptr;     // the event loop's
-    void* queue = nullptr;            // the event loop's queue, once it installs one
-    std::vector<EarlyEvent> early_events;
+    void* events = nullptr;           // the event loop's WindowEvents, made on first use
     UnitScale scale;
     UnitSource metrics = {};          // of the window's font, for default sizes
     bool has_menu_bar = false;

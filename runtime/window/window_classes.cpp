@@ -6,6 +6,7 @@
 #include "kernel/process_state.h"
 #include "window/control.h"
 #include "window/screen.h"
+#include "window/window_events.h"
 
 namespace t60 {
 
@@ -119,6 +120,9 @@ LRESULT CALLBACK control_procedure(HWND window, UINT message, WPARAM wparam, LPA
         SetWindowLongPtrA(window, info.object_offset, 0);
         object->detach();
     }
+    // A control that takes the focus reports that it is being selected.
+    if (message == WM_SETFOCUS && object && object->window && object->window->hwnd)
+        SendMessageA(object->window->hwnd, kSelectingMessage, 0, reinterpret_cast<LPARAM>(object));
     return result;
 }
 

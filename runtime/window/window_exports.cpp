@@ -7,6 +7,7 @@
 #include "window/control_creator.h"
 #include "window/screen.h"
 #include "window/window_classes.h"
+#include "window/window_events.h"
 #include "window/window_lock.h"
 
 using namespace t60;
@@ -122,10 +123,14 @@ void T60_CALL Tsl$SETTARGET(TslWindow* window, int thread) {
 
 int T60_CALL t60_internal_window_events(TslWindow* window, int* numbers, int capacity) {
     screen* object = as_screen(window);
-    if (!object) return 0;
-    int count = static_cast<int>(object->early_events.size());
-    for (int i = 0; i < count && i < capacity; ++i)
-        numbers[i] = static_cast<int>(object->early_events[static_cast<size_t>(i)].number);
+    WindowEvents* events = object ? existing_events(*object) : nullptr;
+    if (!events) return 0;
+    int count = 0;
+    events->queue.sweep([&](Event* event) {
+        if (count < capacity) numbers[count] = static_cast<int>(event->number);
+        ++count;
+        return false;
+    });
     return count;
 }
 

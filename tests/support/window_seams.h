@@ -13,7 +13,7 @@ T60_API int T60_CALL t60_internal_locate_window(TslWindow* window);
 // caller with Tsl$FreeUfo), the count as result. Runtime error 501 when the addresses
 // run out (or an object cannot be made), 502 as above.
 T60_API int T60_CALL t60_internal_bind_window(TslWindow* window, TslUfo** objects, int capacity);
-// The events the window queued before an event loop took them (numbers as the runtime
+// The events waiting in the window's queue (numbers as the runtime
 // holds them, 0xA000 + the event): numbers[i] for i < capacity, the count as result.
 T60_API int T60_CALL t60_internal_window_events(TslWindow* window, int* numbers, int capacity);
 // After `after` more runtime windows have been made, the next one refuses to be (its

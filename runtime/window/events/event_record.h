@@ -18,6 +18,7 @@ constexpr uint32_t kEventNumberBase = 0xA000;
 enum EventId : uint32_t {
     kEvAccepted = 1,
     kEvNewSelection = 2,
+    kEvAlertKey = 15,
     kEvRejected = 26,
     kEvSelected = 257,
     kEvSelecting = 258,

@@ -1,0 +1,393 @@
+// ACCEPT loops on real windows under wine: a procedure written as compiled code writes
+// one (its window from events.wnd, opened with its USE variables, a loop whose body asks
+// EVENT and FIELD), driven by posted mouse and keyboard messages and by posted events.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <setjmp.h>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+#include "t60runx.h"
+
+namespace {
+
+constexpr const char* kKey = "EventTests$Sample";
+constexpr int kControlIdBase = 0x4000;
+
+// One pass of a body as it saw it.
+struct Pass {
+    int event;
+    int feq;
+    int error;   // Tsl$ERRORCODE at the top of the pass
+    bool operator==(const Pass& other) const {
+        return event == other.event && feq == other.feq && error == other.error;
+    }
+};
+
+std::string show(const std::vector<Pass>& passes) {
+    std::string text;
+    for (const Pass& p : passes)
+        text += "(" + std::to_string(p.event) + "," + std::to_string(p.feq) + "," + std::to_string(p.error) + ") ";
+    return text;
+}
+
+// Ends a loop that waits for events that never come: after the time given, the window is
+// told to close (CloseWindow reaches the body) and the test fails on `expired`.
+class Watchdog {
+public:
+    Watchdog(HWND window, DWORD milliseconds) : window_(window), milliseconds_(milliseconds) {
+        done_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        thread_ = CreateThread(nullptr, 0, watch, this, 0, nullptr);
+    }
+    ~Watchdog() {
+        SetEvent(done_);
+        WaitForSingleObject(thread_, INFINITE);
+        CloseHandle(thread_);
+        CloseHandle(done_);
+    }
+    bool expired() const { return expired_ != 0; }
+
+private:
+    static DWORD WINAPI watch(void* self) {
+        auto* dog = static_cast<Watchdog*>(self);
+        if (WaitForSingleObject(dog->done_, dog->milliseconds_) == WAIT_TIMEOUT) {
+            InterlockedExchange(&dog->expired_, 1);
+            // Repeated, in case the body keeps the window open.
+            while (WaitForSingleObject(dog->done_, 500) == WAIT_TIMEOUT) PostMessageA(dog->window_, WM_CLOSE, 0, 0);
+        }
+        return 0;
+    }
+    HWND window_;
+    DWORD milliseconds_;
+    HANDLE done_;
+    HANDLE thread_;
+    volatile LONG expired_ = 0;
+};
+
+// The procedure's state: its window, its USE variables, what its body saw.
+struct Sample {
+    TslWindow* window = nullptr;
+    char name[20];
+    int32_t amount = 0;
+    HWND hwnd = nullptr;
+    std::vector<Pass> passes;
+    int event_before_loop = -1;
+    int event_after_loop = -1;
+    bool window_alive_after_loop = true;
+    bool expired = false;
+    HWND control(int feq) const { return GetDlgItem(hwnd, kControlIdBase + feq); }
+};
+
+// What a body does in a pass: its result (0 normally).
+using Body = std::function<int(Sample&, int event, int feq)>;
+
+// The procedure: opens P1$SAMPLE, runs its ACCEPT loop, closes and frees the window.
+// Every pass records the event, its field and ERRORCODE, then leaves an error behind
+// that the next pass must not see.
+__attribute__((noinline)) void run_sample(Sample& sample, const Body& body, const char* label = "P1$SAMPLE") {
+    std::memset(sample.name, ' ', sizeof sample.name);
+    Tsl$pwopen(&sample.window, kKey, label, sample.name, &sample.amount, nullptr);
+    Tsl$OPENwindow(sample.window);
+    sample.hwnd = static_cast<HWND>(Wsl$Screen2Hwnd(sample.window));
+    sample.event_before_loop = Tsl$EVENT();
+    {
+        Watchdog watchdog(sample.hwnd, 20000);
+        Tsl$StartEventLoop();
+        int result;
+        do {
+            int event = Tsl$EVENT();
+            int feq = Tsl$FIELD();
+            sample.passes.push_back({event, feq, Tsl$ERRORCODE()});
+            result = body(sample, event, feq);
+            Tsl$seterror(77);
+        } while (!Tsl$EndEventLoop(result));
+        sample.expired = watchdog.expired();
+    }
+    sample.window_alive_after_loop = IsWindow(sample.hwnd) != 0;
+    sample.event_after_loop = Tsl$EVENT();
+    Tsl$CLOSEwindow(sample.window);
+    Tsl$freewindow(sample.window);
+}
+
+// The passes without the focus events (their number depends on how the system moves the
+// focus) and with the errors left out.
+std::vector<Pass> without_focus(const std::vector<Pass>& passes) {
+    std::vector<Pass> kept;
+    for (Pass p : passes) {
+        if (p.event == 257 || p.event == 258 || p.event == 517 || p.event == 518) continue;
+        p.error = 0;
+        kept.push_back(p);
+    }
+    return kept;
+}
+
+// A click as the mouse makes it, posted to the control.
+void post_click(HWND control) {
+    RECT area;
+    GetClientRect(control, &area);
+    LPARAM at = MAKELPARAM(area.right / 2, area.bottom / 2);
+    PostMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(control, WM_LBUTTONUP, 0, at);
+}
+
+TEST(WindowLoop, OpenWindowSizedGainFocusThenAClickedButtonAndPostedClose) {
+    Sample sample;
+    bool clicked = false;
+    run_sample(sample, [&](Sample& s, int event, int feq) {
+        if (event == 518 && !clicked) {
+            clicked = true;
+            post_click(s.control(4));
+        } else if (event == 1 && feq == 4) {
+            Tsl$POST(513, 0, 0, 0);
+        }
+        return 0;
+    });
+    ASSERT_FALSE(sample.expired) << show(sample.passes);
+    ASSERT_GE(sample.passes.size(), 5u) << show(sample.passes);
+    EXPECT_EQ(std::vector<Pass>(sample.passes.begin(), sample.passes.begin() + 3),
+              (std::vector<Pass>{{515, 0, 0}, {561, 0, 0}, {518, 0, 0}}))
+        << show(sample.passes);
+    // The click is Accepted for the button; the close posted in that pass comes next, and
+    // ERRORCODE was 0 at the top of every pass although each pass left 77.
+    std::vector<Pass> rest = without_focus(sample.passes);
+    EXPECT_EQ(rest, (std::vector<Pass>{{515, 0, 0}, {561, 0, 0}, {1, 4, 0}, {513, 0, 0}})) << show(sample.passes);
+    for (const Pass& p : sample.passes) EXPECT_EQ(p.error, 0) << show(sample.passes);
+    EXPECT_EQ(sample.event_before_loop, 0);
+    EXPECT_EQ(sample.event_after_loop, 0);
+    EXPECT_FALSE(sample.window_alive_after_loop) << "the pump closes a window whose CloseWindow was accepted";
+}
+
+TEST(WindowLoop, RepeatedSizedAndNewSelectionMergeAsTheRulesSay) {
+    Sample sample;
+    run_sample(sample, [](Sample&, int event, int) {
+        if (event == 515) {
+            // Sized is already waiting from the open; NewSelection merges per control.
+            Tsl$POST(561, 0, 0, 0);
+            Tsl$POST(2, 5, 0, 0);
+            Tsl$POST(2, 6, 0, 0);
+            Tsl$POST(2, 6, 0, 0);
+            Tsl$POST(561, 0, 0, 0);
+            Tsl$POST(1023, 0, 0, 0);
+        } else if (event == 1023) {
+            Tsl$POST(513, 0, 0, 0);
+        }
+        return 0;
+    });
+    ASSERT_FALSE(sample.expired);
+    EXPECT_EQ(without_focus(sample.passes),
+              (std::vector<Pass>{{515, 0, 0}, {561, 0, 0}, {2, 5, 0}, {2, 6, 0}, {1023, 0, 0}, {513, 0, 0}}))
+        << show(sample.passes);
+}
+
+TEST(WindowLoop, ANonZeroResultForCloseWindowKeepsTheWindowOpen) {
+    Sample sample;
+    int closes = 0;
+    run_sample(sample, [&](Sample&, int event, int) {
+        if (event == 515) {
+            Tsl$POST(513, 0, 0, 0);
+            Tsl$POST(1023, 0, 0, 0);
+        }
+        if (event == 1023) Tsl$POST(513, 0, 0, 0);
+        if (event != 513) return 0;
+        // The first close is refused; the window stays and its loop goes on.
+        return ++closes == 1 ? 1 : 0;
+    });
+    ASSERT_FALSE(sample.expired);
+    EXPECT_EQ(without_focus(sample.passes),
+              (std::vector<Pass>{{515, 0, 0}, {561, 0, 0}, {513, 0, 0}, {1023, 0, 0}, {513, 0, 0}}))
+        << show(sample.passes);
+}
+
+// The close box, Esc and the system's WM_CLOSE all arrive as CloseWindow.
+TEST(WindowLoop, EscapeAndTheCloseMessageQueueCloseWindow) {
+    struct Row {
+        const char* how;
+        UINT message;
+        WPARAM wparam;
+    };
+    const Row rows[] = {{"WM_CLOSE", WM_CLOSE, 0}, {"IDCANCEL", WM_COMMAND, IDCANCEL}};
+    for (size_t i = 0; i < sizeof rows / sizeof *rows; ++i) {
+        Sample sample;
+        run_sample(sample, [&](Sample& s, int event, int) {
+            if (event == 515) PostMessageA(s.hwnd, rows[i].message, rows[i].wparam, 0);
+            return 0;
+        });
+        EXPECT_FALSE(sample.expired) << rows[i].how;
+        EXPECT_EQ(without_focus(sample.passes), (std::vector<Pass>{{515, 0, 0}, {561, 0, 0}, {513, 0, 0}}))
+            << rows[i].how << ": " << show(sample.passes);
+    }
+}
+
+// A procedure opens a second window during a pass of the first and runs its loop; the
+// first window's events wait until the inner loop is over.
+TEST(WindowLoop, ANestedLoopRunsWhileTheOuterWindowsEventsWait) {
+    std::vector<std::string> order;
+    Sample outer;
+    run_sample(outer, [&](Sample&, int event, int) {
+        if (event != 517 && event != 518 && event != 257 && event != 258) order.push_back("outer " + std::to_string(event));
+        if (event == 515) {
+            Tsl$POST(1023, 0, 0, 0);   // waits in the outer queue
+            Sample inner;
+            run_sample(inner, [&](Sample&, int inner_event, int) {
+                if (inner_event != 517 && inner_event != 518 && inner_event != 257 && inner_event != 258)
+                    order.push_back("inner " + std::to_string(inner_event));
+                if (inner_event == 515) Tsl$POST(513, 0, 0, 0);
+                return 0;
+            }, "P1$INNER");
+            order.push_back(inner.window_alive_after_loop ? "inner still open" : "inner closed");
+        } else if (event == 1023) {
+            Tsl$POST(513, 0, 0, 0);
+        }
+        return 0;
+    });
+    ASSERT_FALSE(outer.expired);
+    EXPECT_EQ(order, (std::vector<std::string>{"outer 515", "inner 515", "inner 513", "inner closed",
+                                                "outer 561", "outer 1023", "outer 513"}));
+}
+
+// The procedure of compiled code that leaves its loop from inside a pass: its exit point
+// set by msvcrt's _setjmp, a _longjmp in the pass, Tsl$EndEventLoops(0) on the exit path.
+__attribute__((noinline)) int leave_by_longjmp(bool close_first) {
+    TslWindow* window = nullptr;
+    char name[20];
+    int32_t amount = 0;
+    volatile int passes = 0;   // read after the _longjmp
+    jmp_buf exit_point;
+    std::memset(name, ' ', sizeof name);
+    Tsl$pwopen(&window, kKey, "P1$SAMPLE", name, &amount, nullptr);
+    if (setjmp(exit_point) == 0) {
+        Tsl$OPENwindow(window);
+        Tsl$StartEventLoop();
+        do {
+            ++passes;
+            if (close_first) Tsl$CLOSEwindow(window);
+            longjmp(exit_point, 1);
+        } while (!Tsl$EndEventLoop(0));
+    }
+    Tsl$EndEventLoops(0);
+    Tsl$freewindow(window);
+    return passes;
+}
+
+TEST(WindowLoop, AfterALongjmpOutOfAPassTheThreadRunsAnotherWindow) {
+    for (bool close_first : {false, true}) {
+        EXPECT_EQ(leave_by_longjmp(close_first), 1) << close_first;
+        EXPECT_EQ(Tsl$EVENT(), 0);
+        Sample sample;
+        run_sample(sample, [](Sample&, int event, int) {
+            if (event == 515) Tsl$POST(513, 0, 0, 0);
+            return 0;
+        });
+        EXPECT_FALSE(sample.expired) << close_first;
+        EXPECT_EQ(without_focus(sample.passes), (std::vector<Pass>{{515, 0, 0}, {561, 0, 0}, {513, 0, 0}}))
+            << close_first << ": " << show(sample.passes);
+    }
+}
+
+struct Poster {
+    int thread;
+    HANDLE done;
+};
+
+DWORD WINAPI post_from_thread(void* argument) {
+    auto* poster = static_cast<Poster*>(argument);
+    AttachThreadToTessel(1);
+    Tsl$POST(1024, 0, poster->thread, 9);
+    SetEvent(poster->done);
+    AttachThreadToTessel(0);
+    return 0;
+}
+
+TEST(WindowLoop, ASecondThreadPostsAnEventToTheFirstThreadsWindow) {
+    Sample sample;
+    Poster poster{Tsl$THREAD(), CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    HANDLE thread = nullptr;
+    run_sample(sample, [&](Sample&, int event, int) {
+        if (event == 515) thread = CreateThread(nullptr, 0, post_from_thread, &poster, 0, nullptr);
+        if (event == 1024) Tsl$POST(513, 0, 0, 0);
+        return 0;
+    });
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(WaitForSingleObject(thread, 10000), static_cast<DWORD>(WAIT_OBJECT_0));
+    CloseHandle(thread);
+    CloseHandle(poster.done);
+    EXPECT_FALSE(sample.expired) << show(sample.passes);
+    EXPECT_EQ(without_focus(sample.passes), (std::vector<Pass>{{515, 0, 0}, {561, 0, 0}, {1024, 0, 0}, {513, 0, 0}}))
+        << show(sample.passes);
+}
+
+std::string text_of(HWND window) {
+    char text[64] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+// DISPLAY writes the USE variables into the controls through their pictures; SELECT
+// gives a control the focus.
+TEST(WindowLoop, DisplayShowsTheUseVariablesAndSelectMovesTheFocus) {
+    Sample sample;
+    std::string name_shown, amount_shown;
+    bool focused = false;
+    run_sample(sample, [&](Sample& s, int event, int) {
+        if (event == 515) {
+            std::memcpy(s.name, "Ann", 3);
+            s.amount = 4217;
+            Tsl$DISPLAY(0, 0);
+            Tsl$SELECT(3, 0, 0);
+            Tsl$POST(1023, 0, 0, 0);
+        } else if (event == 1023) {
+            name_shown = text_of(s.control(2));
+            amount_shown = text_of(s.control(3));
+            focused = GetFocus() == s.control(3);
+            Tsl$POST(513, 0, 0, 0);
+        }
+        return 0;
+    });
+    ASSERT_FALSE(sample.expired);
+    EXPECT_EQ(name_shown, "Ann");
+    EXPECT_EQ(amount_shown, "4,217");
+    EXPECT_TRUE(focused);
+}
+
+// Keys typed into an entry, then a click elsewhere: the entry is completed (its USE
+// variable takes the text) and Accepted for it carries the last key; then the button's.
+TEST(WindowLoop, TypingIntoAnEntryAndLeavingItAcceptsIt) {
+    Sample sample;
+    bool typed = false;
+    std::string name_taken;
+    int key_code = -1, key_code_after_set = -1;
+    run_sample(sample, [&](Sample& s, int event, int feq) {
+        if (event == 518 && !typed) {
+            typed = true;
+            Tsl$SELECT(2, 0, 0);
+            HWND entry = s.control(2);
+            PostMessageA(entry, WM_KEYDOWN, 'B', 1);
+            PostMessageA(entry, WM_CHAR, 'B', 1);
+            PostMessageA(entry, WM_KEYUP, 'B', 0xC0000001);
+            post_click(s.control(7));
+        } else if (event == 1 && feq == 2) {
+            name_taken.assign(s.name, sizeof s.name);
+            key_code = Tsl$KEYCODE();
+            Tsl$SETKEYCODE(0x170);
+            key_code_after_set = Tsl$KEYCODE();
+        } else if (event == 1 && feq == 7) {
+            Tsl$POST(513, 0, 0, 0);
+        }
+        return 0;
+    });
+    ASSERT_FALSE(sample.expired) << show(sample.passes);
+    EXPECT_EQ(name_taken, "B                   ");
+    EXPECT_EQ(key_code, 'B');
+    EXPECT_EQ(key_code_after_set, 0x170);
+    std::vector<Pass> rest = without_focus(sample.passes);
+    EXPECT_EQ(rest, (std::vector<Pass>{{515, 0, 0}, {561, 0, 0}, {1, 2, 0}, {1, 7, 0}, {513, 0, 0}}))
+        << show(sample.passes);
+}
+
+TEST(WindowLoop, EventAndFieldOutsideAnyLoopAreZero) {
+    EXPECT_EQ(Tsl$EVENT(), 0);
+    EXPECT_EQ(Tsl$FIELD(), 0);
+}
+
+}  // namespace

@@ -24,6 +24,7 @@ control::control(screen& window, field* parent, const ControlSpec& spec)
       text(spec.text), picture_text(spec.picture), use(spec.use),
       default_button(spec.default_button), from_record(spec.from_record) {
     picture.Init(picture_text && *picture_text ? picture_text : nullptr);
+    if (spec.in_tool_bar) flags |= kInToolBar;
 }
 
 control::~control() {
@@ -63,8 +64,12 @@ void control::create(DWORD style, DWORD ex_style) {
 
     const std::vector<field*>& siblings = siblings_of(*this);
     field* previous = nullptr;
+    // The tool bar's controls are a sequence of their own: the window's first control
+    // starts a group even when the tool bar's come before it.
     for (field* sibling : siblings) {
         if (sibling == this) break;
+        auto* other = dynamic_cast<control*>(sibling);
+        if (other && (other->flags & kInToolBar) != (flags & kInToolBar)) continue;
         previous = sibling;
     }
     if (!previous || previous->type == kTypeTab) style |= WS_GROUP;
@@ -101,6 +106,7 @@ void control::create(DWORD style, DWORD ex_style) {
         } else {
             cy = scale.to_pixels_y(height);
         }
+        if (!(flags & kInToolBar)) place.top += window->tool_bar_band;
         place.right = place.left + cx;
         place.bottom = place.top + cy;
         AdjustPlace(place);

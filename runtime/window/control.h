@@ -49,6 +49,7 @@ struct ControlSpec {
     Ufo* use = nullptr;               // owned by the control from here on
     bool default_button = false;
     bool from_record = true;          // false: made at run time (created hidden)
+    bool in_tool_bar = false;         // one of the window's tool-bar controls
     const uint8_t* record = nullptr;
 };
 
@@ -87,6 +88,7 @@ public:
         kDefaultHeight = 2,
         kMarkedHidden = 4,    // made at run time, hidden until shown
         kNoTabStop = 8,
+        kInToolBar = 16,      // placed in the tool bar's band, not below it
     };
 
     control(screen& window, field* parent, const ControlSpec& spec);

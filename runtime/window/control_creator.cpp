@@ -65,6 +65,36 @@ void lower_backdrops(screen& window) {
         SetWindowPos((*it)->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+// The tool bar's band: down to the lowest of its controls, and a margin of two pixels
+// that keeps them off the first row of the window's own controls.
+int32_t tool_bar_band(screen& window) {
+    int32_t bottom = 0;
+    for (field* f : window.children) {
+        auto* c = dynamic_cast<control*>(f);
+        if (c && (c->flags & control::kInToolBar) && c->pixels.bottom > bottom) bottom = c->pixels.bottom;
+    }
+    return bottom ? bottom + 2 : 0;
+}
+
+// The window's client area grows by `pixels` at the bottom, so that the record's
+// client area stays whole below the band. A maximised or minimised window keeps its
+// place; its restored size grows.
+void grow_client(screen& window, int32_t pixels) {
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof placement;
+    if (!window.hwnd || !GetWindowPlacement(window.hwnd, &placement)) return;
+    if (placement.showCmd == SW_SHOWMAXIMIZED || placement.showCmd == SW_SHOWMINIMIZED) {
+        placement.rcNormalPosition.bottom += pixels;
+        placement.flags = 0;
+        SetWindowPlacement(window.hwnd, &placement);
+        return;
+    }
+    RECT outer;
+    GetWindowRect(window.hwnd, &outer);
+    SetWindowPos(window.hwnd, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top + pixels,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // Each bound USE variable goes to the record whose descriptor named it; a record with
 // two (a list's) keeps the first, its USE variable.
 struct BoundUse {
@@ -88,6 +118,9 @@ void create_controls(screen& window, const WindowStructure& structure) {
     for (size_t i = 0; i < slots.size(); ++i) uses.push_back({slots[i].record, objects[i]});
     size_t next_use = 0;
     std::unordered_map<uint32_t, field*> made;
+    uint32_t tool_bar = 0;
+    bool band_set = false;
+    window.tool_bar_band = 0;
     ImageStatus status = walk_structure(image, window.record, [&](const StructureRecord& r) {
         Ufo* use = nullptr;
         while (next_use < uses.size() && uses[next_use].record == r.offset) {
@@ -96,9 +129,16 @@ void create_controls(screen& window, const WindowStructure& structure) {
             else release_ufo(bound.object);
             bound.object = nullptr;
         }
+        if (r.place == RecordPlace::tool_bar) tool_bar = r.offset;
         field* parent = nullptr;
         bool placed = r.place == RecordPlace::control && r.layout && r.layout->window_class;
-        if (placed && r.parent != window.record) {
+        const bool in_tool_bar = placed && tool_bar && r.parent == tool_bar;
+        if (placed && !in_tool_bar && !band_set) {
+            // The tool bar's chain comes before the window's controls: its band is known.
+            window.tool_bar_band = tool_bar_band(window);
+            band_set = true;
+        }
+        if (placed && !in_tool_bar && r.parent != window.record) {
             auto found = made.find(r.parent);
             placed = found != made.end();
             if (placed) parent = found->second;
@@ -109,11 +149,14 @@ void create_controls(screen& window, const WindowStructure& structure) {
             return;
         }
         spec.use = use;
+        spec.in_tool_bar = in_tool_bar;
         if (control* c = make_and_create(window, parent, spec)) made[r.offset] = c;
         else if (use) release_ufo(use);
     });
     for (; next_use < uses.size(); ++next_use)
         if (uses[next_use].object) release_ufo(uses[next_use].object);
+    if (!band_set) window.tool_bar_band = tool_bar_band(window);
+    if (window.tool_bar_band) grow_client(window, window.tool_bar_band);
     if (status == ImageStatus::corrupt) Tsl$rterr(502, nullptr);
     lower_backdrops(window);
 }

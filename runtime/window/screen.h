@@ -146,6 +146,10 @@ public:
     uint32_t timer = 0;               // hundredths of a second, 0 = none
     HWND hwnd = nullptr;
     HWND client = nullptr;            // an APPLICATION frame's MDI client
+    // Pixels at the top of the client area taken by the tool bar's controls (placed at
+    // their record positions there); the window's other controls lie below the band,
+    // and the client area is that much taller than the record says.
+    int32_t tool_bar_band = 0;
     HFONT font = nullptr;             // owned
     HICON icon = nullptr;             // kept by the icons' table, not by the window
     HMENU menu = nullptr;

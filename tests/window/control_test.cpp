@@ -68,6 +68,24 @@ TEST(Controls, EveryKindHasItsClassIdentifierAndPlace) {
     ASSERT_GT(font.cx, 0);
     auto px = [&](int value) { return MulDiv(value, 2 * font.cx, 8); };
     auto py = [&](int value) { return MulDiv(value, font.cy, 8); };
+    // The tool bar's entry sits at the top of the client area; the window's controls lie
+    // below its band, which ends two pixels under it.
+    HWND tool_entry = window.control(4);
+    ASSERT_TRUE(tool_entry) << "the tool bar's ENTRY";
+    EXPECT_EQ("TslEdit", class_of(tool_entry));
+    EXPECT_EQ(0x4000 + 4, GetDlgCtrlID(tool_entry));
+    RECT tool = rect_in_parent(tool_entry);
+    EXPECT_EQ(0, tool.left);
+    EXPECT_EQ(0, tool.top);
+    EXPECT_EQ(px(40), tool.right);
+    EXPECT_EQ(py(10), tool.bottom);
+    const int band = tool.bottom + 2;
+    // The sample is maximised: its restored client area is the one that grows.
+    ASSERT_TRUE(IsZoomed(window.hwnd()));
+    ShowWindow(window.hwnd(), SW_RESTORE);
+    RECT client;
+    GetClientRect(window.hwnd(), &client);
+    EXPECT_EQ(py(260) + band, client.bottom) << "the record's client area stays whole below the band";
     for (size_t i = 0; i < sizeof kKinds / sizeof kKinds[0]; ++i) {
         const KindRow& row = kKinds[i];
         HWND control = window.control(row.feq);
@@ -78,7 +96,7 @@ TEST(Controls, EveryKindHasItsClassIdentifierAndPlace) {
         RECT place = rect_in_parent(control);
         if (row.x >= 0) {
             EXPECT_EQ(px(row.x), place.left) << "row " << i << " " << row.type << " x";
-            EXPECT_EQ(py(row.y), place.top) << "row " << i << " " << row.type << " y";
+            EXPECT_EQ(py(row.y) + band, place.top) << "row " << i << " " << row.type << " y";
         }
         if (row.width >= 0) {
             EXPECT_EQ(px(row.width), place.right - place.left) << "row " << i << " " << row.type;
@@ -89,9 +107,9 @@ TEST(Controls, EveryKindHasItsClassIdentifierAndPlace) {
     }
     RECT line = rect_in_parent(window.control(9));
     EXPECT_EQ(1, line.bottom - line.top) << "a LINE of height 0 is one pixel thick";
-    // Kinds without a Win32 control of their own: the tool bar's entry (the tool bar is
-    // not made), VBX and OLE controls, and a code outside the table.
-    for (int feq : {4, 24, 33, 34}) EXPECT_FALSE(window.control(feq)) << "feq " << feq;
+    // Kinds without a Win32 control of their own: VBX and OLE controls, and a code
+    // outside the table.
+    for (int feq : {24, 33, 34}) EXPECT_FALSE(window.control(feq)) << "feq " << feq;
 }
 
 TEST(Controls, ObjectFoundThroughPropertyAndMessage) {

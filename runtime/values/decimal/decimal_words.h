@@ -71,6 +71,89 @@ inline __m128i byte_index(int first) {
                         _mm_set1_epi8(static_cast<char>(first)));
 }
 
+// --- packed fields of up to 16 bytes, in a register in their memory order
+
+// A field of 1..16 bytes, right-aligned in a register, without its sign: byte 15 holds
+// the field's last byte, the bytes before the field are 0, and the sign nibble (a
+// DECIMAL's first, a PDECIMAL's last) is 0. Reads the field's bytes and no others.
+template <bool ibm>
+inline __m128i read_field(const uint8_t* f, int size) {
+    if (size >= 8) {
+        __m128i head = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(f));
+        __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(f + size - 8));
+        if (ibm) tail = _mm_and_si128(tail, _mm_set_epi32(0, 0, static_cast<int>(0xF0FFFFFF), -1));
+        else head = _mm_and_si128(head, _mm_set_epi32(0, 0, -1, static_cast<int>(0xFFFFFF0F)));
+        // The head moves up past the 16 - size bytes before the field; what it then
+        // holds beyond byte 7 is in the tail.
+        return _mm_unpacklo_epi64(_mm_sll_epi64(head, _mm_cvtsi32_si128(8 * (16 - size))), tail);
+    }
+    uint32_t lower = 0, upper = 0;   // bytes 8..11 and 12..15
+    if (size >= 4) {
+        uint32_t head, tail;
+        __builtin_memcpy(&head, f, 4);
+        __builtin_memcpy(&tail, f + size - 4, 4);
+        if (ibm) tail &= 0xF0FFFFFF;
+        else head &= 0xFFFFFF0F;
+        if (size > 4) lower = head << (8 * (8 - size));
+        upper = size == 4 && !ibm ? head : tail;   // the same four bytes: the one without the sign
+    } else {
+        for (int b = 0; b < size; ++b) upper = upper >> 8 | uint32_t{f[b]} << 24;
+        upper &= ibm ? 0xF0FFFFFF : ~(0xF0000000u >> (8 * (size - 1)));
+    }
+    return _mm_setr_epi32(0, 0, static_cast<int>(lower), static_cast<int>(upper));
+}
+
+// Writes the last size (1..16) bytes of v, right-aligned as read_field gives them, to
+// the field, and nothing beyond it.
+inline void write_field(uint8_t* f, int size, __m128i v) {
+    const __m128i tail = _mm_srli_si128(v, 8);
+    if (size >= 8) {
+        const int n = 8 * (16 - size);   // bits before the field: 0..64
+        const __m128i head = _mm_or_si128(_mm_srl_epi64(v, _mm_cvtsi32_si128(n)),
+                                          _mm_sll_epi64(tail, _mm_cvtsi32_si128(64 - n)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(f), head);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(f + size - 8), tail);
+        return;
+    }
+    const uint32_t lower = static_cast<uint32_t>(_mm_cvtsi128_si32(tail));
+    uint32_t upper = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(v, 12)));
+    if (size >= 4) {
+        if (size > 4) {
+            const uint32_t head = lower >> (8 * (8 - size)) | upper << (8 * (size - 4));
+            __builtin_memcpy(f, &head, 4);
+        }
+        __builtin_memcpy(f + size - 4, &upper, 4);
+    } else {
+        for (int b = size - 1; b >= 0; --b, upper <<= 8) f[b] = static_cast<uint8_t>(upper >> 24);
+    }
+}
+
+inline __m128i reverse_bytes(__m128i v) {
+    v = _mm_or_si128(_mm_srli_epi16(v, 8), _mm_slli_epi16(v, 8));
+    v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B);
+    return _mm_shuffle_epi32(v, 0x4E);
+}
+
+// --- BCD: 32 digits packed two to a byte, as one little-endian 128-bit number (nibble
+// j, bits 4j .. 4j+3, is digit j; the low nibble of each byte comes first)
+
+// The 32 digits of v as bytes: digit j is byte j of (lo: 0..15, hi: 16..31).
+inline void digits_of_bcd(__m128i v, __m128i& lo, __m128i& hi) {
+    const __m128i mask = _mm_set1_epi8(0x0F);
+    const __m128i low = _mm_and_si128(v, mask), high = _mm_and_si128(_mm_srli_epi16(v, 4), mask);
+    lo = _mm_unpacklo_epi8(low, high);
+    hi = _mm_unpackhi_epi8(low, high);
+}
+
+// The inverse of digits_of_bcd, for bytes below 16.
+inline __m128i bcd_of_digits(__m128i lo, __m128i hi) {
+    // Per 16-bit lane (d, e): d | e << 4 in its low byte.
+    const __m128i keep = _mm_set1_epi16(0x00FF);
+    lo = _mm_and_si128(_mm_or_si128(lo, _mm_srli_epi16(lo, 4)), keep);
+    hi = _mm_and_si128(_mm_or_si128(hi, _mm_srli_epi16(hi, 4)), keep);
+    return _mm_packus_epi16(lo, hi);
+}
+
 // --- windows: 32 digits at any index, to and from the blocks
 //
 // A field's digits, or the digits that a field takes, are a window of 32 digit bytes

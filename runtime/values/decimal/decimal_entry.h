@@ -27,7 +27,9 @@ namespace t60 {
 // Every entry that the engine produces is normalised as above and, beyond that, clean:
 // all digits outside low..high are 0. The arithmetic works on eight digits per 64-bit
 // word and relies on this; an entry that comes from outside the engine (one that
-// compiled code holds) goes through dec_import first.
+// compiled code holds) goes through dec_import first. A decimal stack slot may instead
+// hold its value in packed form (kind kDecPacked, decimal_packed.h) until something other
+// than a field push, an addition, a multiplication or a field pop reads it.
 //
 // The packed formats in memory (s bytes, p places; both are BCD, two digit nibbles a
 // byte, the high nibble first, 2s-1 digit nibbles in all, the last p of them after the

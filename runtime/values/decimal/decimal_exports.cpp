@@ -8,6 +8,7 @@
 #include "values/decimal/decimal_arith.h"
 #include "values/decimal/decimal_convert.h"
 #include "values/decimal/decimal_memory.h"
+#include "values/decimal/decimal_packed.h"
 #include "values/decimal/decimal_stack_access.h"
 #include "values/decimal/decimal_text.h"
 #include "values/decimal/decimal_words.h"
@@ -35,6 +36,13 @@ Operands pop_operands(DecimalStack& stack) {
     return {dec_peek_slot(stack, 0), right};
 }
 
+// The same as the slots hold them, perhaps packed, for the operations on slots.
+Operands pop_held_operands(DecimalStack& stack) {
+    need_entries(stack, 2);
+    DecimalEntry& right = dec_pop_held_slot(stack);
+    return {dec_peek_held_slot(stack, 0), right};
+}
+
 // Text of at most 99 bytes without its trailing blanks, as the stack's number parse
 // takes a popped value.
 void parse_stack_text(DecimalEntry& e, const char* text, uint32_t length) {
@@ -47,11 +55,11 @@ void parse_stack_text(DecimalEntry& e, const char* text, uint32_t length) {
 extern "C" {
 
 void T60_CALL Tsl$DPushDec(const void* address, int size, int places) {
-    dec_load_decimal(dec_push_slot(thread_decimal_stack()), address, size, places);
+    dec_push_decimal(dec_push_slot(thread_decimal_stack()), address, size, places);
 }
 
 void T60_CALL Tsl$DPushPdec(const void* address, int size, int places) {
-    dec_load_pdecimal(dec_push_slot(thread_decimal_stack()), address, size, places);
+    dec_push_pdecimal(dec_push_slot(thread_decimal_stack()), address, size, places);
 }
 
 void T60_CALL Tsl$DPushLong(int value) { dec_from_long(dec_push_slot(thread_decimal_stack()), value); }
@@ -98,11 +106,11 @@ void T60_CALL Tsl$Stack2DStack(void) {
 }
 
 void T60_CALL Tsl$DPopDec(void* address, int size, int places) {
-    dec_store_decimal(dec_pop_slot(thread_decimal_stack()), address, size, places);
+    dec_pop_decimal(dec_pop_held_slot(thread_decimal_stack()), address, size, places);
 }
 
 void T60_CALL Tsl$DPopPdec(void* address, int size, int places) {
-    dec_store_pdecimal(dec_pop_slot(thread_decimal_stack()), address, size, places);
+    dec_pop_pdecimal(dec_pop_held_slot(thread_decimal_stack()), address, size, places);
 }
 
 int T60_CALL Tsl$DPopLong(void) { return dec_to_long(dec_pop_slot(thread_decimal_stack())); }
@@ -133,25 +141,25 @@ void T60_CALL Tsl$DStack2Stack(void) {
 }
 
 void T60_CALL Tsl$DecAdd(void) {
-    Operands op = pop_operands(thread_decimal_stack());
-    dec_add(op.left, op.right);
+    Operands op = pop_held_operands(thread_decimal_stack());
+    dec_add_slots(op.left, op.right, false);
 }
 
 void T60_CALL Tsl$DecSub(void) {
-    Operands op = pop_operands(thread_decimal_stack());
-    dec_add(op.left, op.right, true);
+    Operands op = pop_held_operands(thread_decimal_stack());
+    dec_add_slots(op.left, op.right, true);
 }
 
 // The R forms compute in the popped slot, which stays intact until the next push.
 void T60_CALL Tsl$DecSubR(void) {
-    Operands op = pop_operands(thread_decimal_stack());
-    dec_add(op.right, op.left, true);
+    Operands op = pop_held_operands(thread_decimal_stack());
+    dec_add_slots(op.right, op.left, true);
     op.left = op.right;
 }
 
 void T60_CALL Tsl$DecMul(void) {
-    Operands op = pop_operands(thread_decimal_stack());
-    dec_mul(op.left, op.right);
+    Operands op = pop_held_operands(thread_decimal_stack());
+    dec_mul_slots(op.left, op.right);
 }
 
 void T60_CALL Tsl$DecDivide(void) {

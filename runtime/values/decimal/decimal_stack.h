@@ -3,6 +3,7 @@
 #include <cstdint>
 #include "kernel/fault_codes.h"
 #include "values/decimal/decimal_entry.h"
+#include "values/decimal/decimal_packed.h"
 #include "values/stack/stack_fault.h"
 
 namespace t60 {
@@ -12,7 +13,8 @@ namespace t60 {
 // pop needs no release. Entry depth-1 is the top.
 //
 // The members here are quiet: push, pop and peek return null on misuse and leave the
-// stack unchanged; the export layer turns that into the runtime exception.
+// stack unchanged; the export layer turns that into the runtime exception. They give
+// slots as held, which may be in packed form (decimal_packed.h).
 struct DecimalStack {
     static constexpr uint32_t kCapacity = 10;
     static constexpr StackFaults kFaults = kDecimalStackFaults;
@@ -49,16 +51,32 @@ inline DecimalEntry& dec_push_slot(DecimalStack& stack) {
     return *entry;
 }
 
-// -1: the former top, valid until the next push. Raises the underflow fault on an
-// empty stack.
+// -1: the former top, valid until the next push, unpacked. Raises the underflow fault
+// on an empty stack.
 inline DecimalEntry& dec_pop_slot(DecimalStack& stack) {
+    DecimalEntry* entry = stack.pop();
+    if (__builtin_expect(entry == nullptr, 0)) stack_fault(kDecStackUnderflow);
+    dec_unpack(*entry);
+    return *entry;
+}
+
+// 0: entry i below the top (0 = the top), unpacked. Raises the index fault when
+// i >= depth.
+inline DecimalEntry& dec_peek_slot(DecimalStack& stack, uint32_t i) {
+    DecimalEntry* entry = stack.peek(i);
+    if (__builtin_expect(entry == nullptr, 0)) stack_fault(kDecStackIndex);
+    dec_unpack(*entry);
+    return *entry;
+}
+
+// The same as held, perhaps packed: for the operations of decimal_packed.h only.
+inline DecimalEntry& dec_pop_held_slot(DecimalStack& stack) {
     DecimalEntry* entry = stack.pop();
     if (__builtin_expect(entry == nullptr, 0)) stack_fault(kDecStackUnderflow);
     return *entry;
 }
 
-// 0: entry i below the top (0 = the top). Raises the index fault when i >= depth.
-inline DecimalEntry& dec_peek_slot(DecimalStack& stack, uint32_t i) {
+inline DecimalEntry& dec_peek_held_slot(DecimalStack& stack, uint32_t i) {
     DecimalEntry* entry = stack.peek(i);
     if (__builtin_expect(entry == nullptr, 0)) stack_fault(kDecStackIndex);
     return *entry;

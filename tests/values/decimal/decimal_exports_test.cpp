@@ -188,6 +188,74 @@ TEST_F(DecimalExports, TwoOperandOperations) {
     }
 }
 
+// Values pushed from fields, as statements on DECIMAL and PDECIMAL variables push them,
+// reach every operation with their value: the operations on two such values, and all
+// the others, which read them as any entry.
+TEST_F(DecimalExports, FieldOperandsInEveryOperation) {
+    static const unsigned char amount[] = {0x01, 0x23, 0x45, 0x67};   // DECIMAL(7,2) 12345.67
+    static const unsigned char rate[] = {0x01, 0x08, 0x25};            // DECIMAL(5,4) 1.0825
+    static const unsigned char minus[] = {0x00, 0x12, 0x5D};           // PDECIMAL(5,1) -12.5
+    static const unsigned char nines[] = {0x09, 0x99, 0x99, 0x99, 0x99, 0x99, 0x99, 0x99,
+                                          0x99, 0x99, 0x99, 0x99, 0x99, 0x99, 0x99, 0x99};   // 31 nines
+    static const unsigned char sixteen[] = {0x00, 0x99, 0x99, 0x99, 0x99, 0x99, 0x99, 0x99, 0x99};   // 16 nines
+    struct Case {
+        const char* name;
+        void (*run)();
+        const char* expected;   // the decimal top's text afterwards
+    };
+    const Case cases[] = {
+        {"amount * rate", [] { Tsl$DPushDec(amount, 4, 2); Tsl$DPushDec(rate, 3, 4); Tsl$DecMul(); }, "13364.187775"},
+        {"amount + pdecimal", [] { Tsl$DPushDec(amount, 4, 2); Tsl$DPushPdec(minus, 3, 1); Tsl$DecAdd(); }, "12333.17"},
+        {"amount - pdecimal", [] { Tsl$DPushDec(amount, 4, 2); Tsl$DPushPdec(minus, 3, 1); Tsl$DecSub(); }, "12358.17"},
+        {"R form", [] { Tsl$DPushDec(amount, 4, 2); Tsl$DPushPdec(minus, 3, 1); Tsl$DecSubR(); }, "-12358.17"},
+        {"field + long", [] { Tsl$DPushDec(amount, 4, 2); Tsl$DPushLong(1); Tsl$DecAdd(); }, "12346.67"},
+        {"long * field", [] { Tsl$DPushLong(2); Tsl$DPushDec(rate, 3, 4); Tsl$DecMul(); }, "2.165"},
+        {"32 digits, then 33", [] { Tsl$DPushDec(nines, 16, 0); Tsl$DPushDec(nines, 16, 0); Tsl$DecAdd();
+                                    Tsl$DPushDec(nines, 16, 10); Tsl$DecAdd(); }, "20000000000999999999999999999997.9999999999"},
+        // 16 nines squared has 32 digits; twice that, 33.
+        {"sum past 10^32", [] { Tsl$DPushDec(sixteen, 9, 0); Tsl$DPushDec(sixteen, 9, 0); Tsl$DecMul();
+                                Tsl$DPushDec(sixteen, 9, 0); Tsl$DPushDec(sixteen, 9, 0); Tsl$DecMul();
+                                Tsl$DecAdd(); }, "0"},
+        {"33 digits with places", [] { Tsl$DPushDec(sixteen, 9, 8); Tsl$DPushDec(sixteen, 9, 8); Tsl$DecMul();
+                                       Tsl$DPushDec(sixteen, 9, 8); Tsl$DPushDec(sixteen, 9, 8); Tsl$DecMul();
+                                       Tsl$DecAdd(); }, "19999999999999996.0000000000000002"},
+        {"31 digits squared", [] { Tsl$DPushDec(nines, 16, 31); Tsl$DPushDec(nines, 16, 31); Tsl$DecMul(); },
+         "0.9999999999999999999999999999998"},
+        {"divide", [] { Tsl$DPushDec(amount, 4, 2); Tsl$DPushPdec(minus, 3, 1); Tsl$DecDivide(); }, "-987.6536"},
+        {"round", [] { Tsl$DPushDec(amount, 4, 2); Tsl$DPushDec(rate, 3, 4); Tsl$DRound(); }, "12346"},
+        {"negate", [] { Tsl$DPushDec(amount, 4, 2); Tsl$DNegate(); }, "-12345.67"},
+        {"int", [] { Tsl$DPushPdec(minus, 3, 1); Tsl$DInt(); }, "-12"},
+        {"power", [] { Tsl$DPushDec(rate, 3, 4); Tsl$Dlongpower(2); }, "1.17180625"},
+        {"swap", [] { Tsl$DPushDec(amount, 4, 2); Tsl$DPushDec(rate, 3, 4); Tsl$DSwap(); Tsl$DecSub(); }, "-12344.5875"},
+    };
+    for (const Case& c : cases) {
+        c.run();
+        EXPECT_EQ(pop_text(), c.expected) << c.name;
+        EXPECT_EQ(drain(), 0) << c.name;
+    }
+
+    Tsl$DPushDec(amount, 4, 2);
+    Tsl$DPushDec(rate, 3, 4);
+    EXPECT_GT(Tsl$DecDistinct(), 0);
+    Tsl$DPushPdec(minus, 3, 1);
+    EXPECT_EQ(Tsl$DPopLong(), -12);
+    Tsl$DPushDec(rate, 3, 4);
+    EXPECT_EQ(Tsl$DPopReal(), 1.0825);
+    Tsl$DPushDec(amount, 4, 2);
+    Tsl$DPushDec(rate, 3, 4);
+    Tsl$DecMul();
+    unsigned char total[7];
+    std::memset(total, 0xAA, sizeof total);
+    Tsl$DPopDec(total, 6, 2);
+    EXPECT_EQ(hex(total, 7), "000001336419AA") << "rounded half up to 2 places";
+    Tsl$DPushDec(amount, 4, 2);
+    Tsl$DPushDec(rate, 3, 4);
+    Tsl$DecMul();
+    Tsl$DNegate();
+    Tsl$DPopPdec(total, 6, 2);
+    EXPECT_EQ(hex(total, 7), "00001336419DAA");
+}
+
 TEST_F(DecimalExports, ComparisonsPopBoth) {
     struct Case { const char* second; const char* top; int sign; };
     const Case cases[] = {{"1", "2", -1}, {"2", "1", 1}, {"1.10", "1.1", 0}, {"-1", "0", -1}};

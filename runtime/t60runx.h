@@ -670,6 +670,75 @@ T60_API void T60_CALL Tsl$GETREG(int root, TslUfo* type_variable);
  * name deletes the key with all its sub-keys; an empty key path deletes nothing. */
 T60_API void T60_CALL Tsl$DELETEREG(int root);
 
+/* ===== Queues ===== */
+/* A QUEUE's control block, laid out by the compiler for every QUEUE declaration (or made
+ * by Tsl$NEWqueue with the record buffer right behind it). The queue object is the
+ * runtime's: null until the first operation makes it, null again after Tsl$FREEqueue. */
+typedef struct TslQueue {
+    void* buffer;                           /* the record buffer */
+    const GroupDescriptor* descriptor;      /* the record's class descriptor */
+    void* object;                           /* the queue object */
+    uint32_t size;                          /* the record size in bytes */
+} TslQueue;
+/* The comparison procedure of the ...fkey forms: two records of the queue's layout,
+ * each passed as a GROUP (address, class descriptor); a negative, zero or positive
+ * result. */
+typedef int32_t (T60_CALL *TslQueueCompare)(void* left, const GroupDescriptor* left_descriptor,
+                                             void* right, const GroupDescriptor* right_descriptor);
+/* Every function clears ERRORCODE first (FREEqueue excepted) and makes the queue object
+ * when there is none (except the FREE forms, RECORDS and POINTER, which give 0 for a
+ * queue without object). A null block sets 7 and gives 0; memory running out sets 8; a
+ * missing key match or a position outside 1..RECORDS sets 30; a key naming a field the
+ * record does not have sets 75 and does nothing else. Keys: ...key takes field numbers
+ * (1-based, negative for descending) ended by 0; ...skey pops the key string (-1, field
+ * names separated by commas or blanks, each after an optional "+" or "-"); ...fkey takes
+ * a comparison procedure. Positions are those of the current order, the order of the
+ * last key given. PUT and DELETE need a current entry (30 otherwise, nothing changed). */
+T60_API void T60_CALL Tsl$ADDqueue(TslQueue* queue);
+T60_API void T60_CALL Tsl$ADDqueueptr(TslQueue* queue, int position);   /* outside 1..RECORDS+1: at the end */
+T60_API void T60_CALL Tsl$ADDqueuekey(TslQueue* queue, ...);
+T60_API void T60_CALL Tsl$ADDqueueskey(TslQueue* queue);
+T60_API void T60_CALL Tsl$ADDqueuefkey(TslQueue* queue, TslQueueCompare compare);
+/* Position 0 sets 30 and leaves no current entry. */
+T60_API void T60_CALL Tsl$GETqueueptr(TslQueue* queue, int position);
+T60_API void T60_CALL Tsl$GETqueuekey(TslQueue* queue, ...);
+T60_API void T60_CALL Tsl$GETqueueskey(TslQueue* queue);
+T60_API void T60_CALL Tsl$GETqueuefkey(TslQueue* queue, TslQueueCompare compare);
+T60_API void T60_CALL Tsl$PUTqueue(TslQueue* queue);
+T60_API void T60_CALL Tsl$PUTqueuekey(TslQueue* queue, ...);
+T60_API void T60_CALL Tsl$PUTqueueskey(TslQueue* queue);
+T60_API void T60_CALL Tsl$PUTqueuefkey(TslQueue* queue, TslQueueCompare compare);
+T60_API void T60_CALL Tsl$DELETEqueue(TslQueue* queue);
+T60_API void T60_CALL Tsl$SORTqueuekey(TslQueue* queue, ...);
+T60_API void T60_CALL Tsl$SORTqueueskey(TslQueue* queue);
+T60_API void T60_CALL Tsl$SORTqueuefkey(TslQueue* queue, TslQueueCompare compare);
+/* The position of the first entry equal to the buffer by the current order's key; none:
+ * the position it would take, and 30. */
+T60_API int T60_CALL Tsl$POSITIONqueue(TslQueue* queue);
+T60_API int T60_CALL Tsl$POINTERqueue(TslQueue* queue);
+T60_API int T60_CALL Tsl$RECORDSqueue(TslQueue* queue);
+T60_API int T60_CALL Tsl$NUMCHANGESqueue(TslQueue* queue);
+/* CLEAR of the record buffer (how: 0, 1 highest, -1 lowest); the entries stay. */
+T60_API void T60_CALL Tsl$CLEARqueue(TslQueue* queue, int how);
+T60_API void T60_CALL Tsl$FREEqueue(TslQueue* queue);
+/* Every entry and order goes; the object and its change counter stay. */
+T60_API void T60_CALL Tsl$FREEqueuea(TslQueue* queue);
+/* Forgets the key's order (the current order keeps its sequence without key). */
+T60_API void T60_CALL Tsl$FREEqueuekey(TslQueue* queue, ...);
+T60_API void T60_CALL Tsl$FREEqueueskey(TslQueue* queue);
+T60_API void T60_CALL Tsl$FREEqueuefkey(TslQueue* queue, TslQueueCompare compare);
+/* A block and its record buffer in one allocation; null (and 8) when memory runs out. */
+T60_API TslQueue* T60_CALL Tsl$NEWqueue(const GroupDescriptor* descriptor);
+T60_API void T60_CALL Tsl$DISPOSEqueue(TslQueue* queue);
+/* The GROUP functions on the record buffer; a null queue gives null or 0 (WHO pushes
+ * the empty text). */
+T60_API TslUfo* T60_CALL Tsl$WHATqueue(TslQueue* queue, int index);
+T60_API void T60_CALL Tsl$WHOqueue(TslQueue* queue, int index);   /* +1 */
+T60_API int T60_CALL Tsl$WHEREqueue(TslQueue* queue, const void* field_address);
+T60_API int T60_CALL Tsl$ISGROUPqueue(TslQueue* queue, int index);
+T60_API int T60_CALL Tsl$HOWMANYqueue(TslQueue* queue, int index);
+T60_API TslUfo* T60_CALL Tsl$GETGROUPqueue(TslQueue* queue, int index);
+
 /* ===== Properties ===== */
 /* Every attribute of a window, a control or the runtime (the SYSTEM object) is a
  * numbered property (names and numbers: Wsl$GetPropType). The target: window 0 the

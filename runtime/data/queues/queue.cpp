@@ -186,6 +186,13 @@ struct CachedOrder {
     uint32_t current = 0;
 };
 
+// An order that no longer follows a key keeps its entries where they are.
+void drop_key(CachedOrder& order) {
+    order.keyed = false;
+    order.key = KeySpec{};
+    order.comparator = RecordComparator{};
+}
+
 CachedOrder* new_order() {
     void* block = allocate(sizeof(CachedOrder));
     return block ? new (block) CachedOrder : nullptr;
@@ -596,8 +603,7 @@ int queue_put(QueueBlock& q, const KeySpec* key) {
     for (uint32_t k = 0; k < o.order_count; ++k) {
         CachedOrder& order = *o.orders[k];
         if (&order == &current && !key && order.keyed && order.comparator.compare(old_record, record) != 0) {
-            order.keyed = false;   // the entry stays; the order no longer follows its key
-            order.comparator = RecordComparator{};
+            drop_key(order);   // the entry stays where it is
             continue;
         }
         const uint32_t from = old_at[k];
@@ -692,8 +698,7 @@ int queue_free_entries(QueueBlock& q) {
         if (o.orders[k] != keep) delete_order(o.orders[k]);
     }
     keep->sequence.clear();
-    keep->keyed = false;
-    keep->key = KeySpec{};
+    drop_key(*keep);
     keep->current = 0;
     o.orders[0] = keep;
     o.order_count = 1;
@@ -709,8 +714,7 @@ int queue_free_key(QueueBlock& q, const KeySpec& key) {
         CachedOrder* order = o.orders[k];
         if (!order->keyed || !order->key.same(key)) continue;
         if (order == o.current) {
-            order->keyed = false;
-            order->comparator = RecordComparator{};
+            drop_key(*order);
         } else {
             delete_order(order);
             std::memmove(o.orders + k, o.orders + k + 1, (o.order_count - k - 1) * sizeof(CachedOrder*));

@@ -841,6 +841,39 @@ T60_API void T60_CALL Tsl$SELECT(int feq, int start, int end);
 /* DISPLAY(first, last): controls show their USE variables again: (0, any) all, (feq, 0)
  * that one, else first to last. A window not yet shown is shown. ERRORCODE unchanged. */
 T60_API void T60_CALL Tsl$DISPLAY(int first, int last);
+/* ACCEPTED and SELECTED: FIELD when the current event is Accepted (1) or Selected (257),
+ * else 0. FOCUS: the feq of the control with the focus in the current window. CHOICE(feq,
+ * 0 the event's control): the selected row of a list (1-based), the RADIO on in an
+ * OPTION, the page of a SHEET; 0 for none. REJECTCODE: the reason of a Rejected event
+ * (1 a character no number has, 2 not a date or time, 3 a required control left blank),
+ * else 0. */
+T60_API int T60_CALL Tsl$ACCEPTED(void);
+T60_API int T60_CALL Tsl$SELECTED(void);
+T60_API int T60_CALL Tsl$FOCUS(void);
+T60_API int T60_CALL Tsl$CHOICE(int feq);
+T60_API int T60_CALL Tsl$REJECTCODE(void);
+/* FIELDNAME(feq), stack: pushes the control's use label ("?LOC:NAME"), "" for none. */
+T60_API void T60_CALL Tsl$FIELDNAME(int feq);
+/* UPDATE(first, last): the screen values into the USE variables (DISPLAY's ranges).
+ * CHANGE(feq), stack: the value (-1), always popped; into the control's USE variable,
+ * then shown. ALERT(first, last): the key codes first..last become alert keys of the
+ * current window (a key pressed on it is then AlertKey, 15). */
+T60_API void T60_CALL Tsl$UPDATE(int first, int last);
+T60_API void T60_CALL Tsl$CHANGE(int feq);
+T60_API void T60_CALL Tsl$ALERT(int first, int last);
+/* The lowest and highest feq of the current window's controls, 0 for none. INCOMPLETE:
+ * the first required control left blank, selected; 0 when none is. */
+T60_API int T60_CALL Tsl$FIRSTFIELD(void);
+T60_API int T60_CALL Tsl$LASTFIELD(void);
+T60_API int T60_CALL Tsl$INCOMPLETE(void);
+/* PostThreadEvent(thread, event): POST(event, 0, thread, 0). DoEvent(event, argument):
+ * the current window's pump queues the event when its timer 2 fires (1 ms). */
+T60_API void T60_CALL Wsl$PostThreadEvent(int thread, int event);
+T60_API void T60_CALL Wsl$DoEvent(int event, int argument);
+T60_API void T60_CALL Tsl$DEBUGHOOK(void);
+/* The event's name ("EVENT:Accepted", "EVENT:n" for one without), also written to the
+ * debugger's output. */
+T60_API const char* T60_CALL WslDebug$PrintEvent(int event);
 
 /* ===== Message box, cursor, keyboard and clipboard ===== */
 /* MESSAGE(text, caption, icon, buttons, default, style), stack: text (top), caption, icon,
@@ -879,6 +912,26 @@ T60_API void T60_CALL Tsl$BEEP(int sound, int second);
  * the current event, else the thread's last key. SETKEYCODE replaces it in both. */
 T60_API int T60_CALL Tsl$KEYCODE(void);
 T60_API void T60_CALL Tsl$SETKEYCODE(int code);
+/* KEYCHAR: the character of the current event's key (else the thread's), or the one its
+ * code gives. SETKEYCHAR sets it in both. KEYSTATE: 0x100 Shift, 0x200 Ctrl, 0x400 Alt
+ * down, 0x800 from the key code, 0x1000 Caps, 0x2000 Num, 0x4000 Scroll Lock, 0x8000
+ * Insert on. KEYBOARD: 1 when a key is waiting for the current window. ASK waits for a
+ * key (handling other messages) and gives it to the current event. ALIAS(key, new): the
+ * key stands for the new one, process-wide. PRESSKEY(key): the key goes to the control
+ * with the focus as if typed. */
+T60_API int T60_CALL Tsl$KEYCHAR(void);
+T60_API void T60_CALL Tsl$SETKEYCHAR(int character);
+T60_API int T60_CALL Tsl$KEYSTATE(void);
+T60_API int T60_CALL Tsl$KEYBOARD(void);
+T60_API void T60_CALL Tsl$ASK(void);
+T60_API void T60_CALL Tsl$ALIAS(int key, int new_key);
+T60_API void T60_CALL Tsl$PRESSKEY(int key);
+/* YIELD: other runtime threads run (the thread lock is released and taken again); waiting
+ * timer messages reach their windows as 0xB016. IDLE(procedure, seconds): the procedure
+ * runs whenever the main thread's loop is idle and at least every interval; the previous
+ * one is the result (null: none). */
+T60_API void T60_CALL Tsl$YIELD(void);
+T60_API void* T60_CALL Tsl$IDLE(void* procedure, int seconds);
 
 /* ===== Expression evaluator and BIND ===== */
 /* Each thread has its own evaluator and bind scopes. Errors: 1010 an expression that

@@ -4,6 +4,7 @@
 #include "window/window_events.h"
 #include <algorithm>
 #include <new>
+#include <string>
 #include "kernel/error_state.h"
 #include "kernel/thread_context.h"
 #include "t60runx.h"
@@ -70,7 +71,7 @@ void discard_events(screen& window) {
     WindowEvents* events = existing_events(window);
     if (!events) return;
     events->queue.clear();
-    events->accept_all = false;
+    window.accept_all = false;
     // A pass in progress still refers to its event; it goes when the pump ends.
     if (!events->delivering) {
         delete events->current;
@@ -175,11 +176,22 @@ void activate(screen& window, bool active) {
     deliver_now(make_event(event_code(active ? kEvGainFocus : kEvLoseFocus), window, nullptr));
 }
 
-// An entry whose text was changed is completed when it loses the focus: its value goes
-// into the USE variable and Accepted follows.
+// An entry whose text was changed is completed when it loses the focus: a text its check
+// refuses gives Rejected with the reason (the USE variable keeps its value); otherwise
+// the value goes into the USE variable and Accepted follows.
 void complete_entry(control& entry) {
     if (!SendMessageA(entry.hwnd, EM_GETMODIFY, 0, 0)) return;
     SendMessageA(entry.hwnd, EM_SETMODIFY, FALSE, 0);
+    if (uint32_t code = control_refusal(entry)) {
+        auto* rejected = new (std::nothrow) RejectedEvent(entry.window, &entry, code);
+        if (!rejected) return;
+        rejected->selected = entry.window->focus;
+        rejected->key_code = t_keys.code;
+        rejected->key_char = t_keys.character;
+        rejected->key_state = t_keys.state;
+        queue_event(rejected);
+        return;
+    }
     entry.Update();
     post_event(*entry.window, event_code(kEvAccepted), &entry);
 }
@@ -336,9 +348,20 @@ bool pre_dispatch(MSG& message) {
     case WM_SYSKEYDOWN: {
         uint32_t state = (GetKeyState(VK_SHIFT) < 0 ? 0x100 : 0) | (GetKeyState(VK_CONTROL) < 0 ? 0x200 : 0) |
                          (GetKeyState(VK_MENU) < 0 ? 0x400 : 0);
-        t_keys.code = (t_keys.code & ~0x7FFu) | ((static_cast<uint32_t>(message.wParam) & 0xFF) | state);
+        uint32_t code = key_alias((static_cast<uint32_t>(message.wParam) & 0xFF) | state);
+        t_keys.code = (t_keys.code & ~0x7FFu) | (code & 0x7FF);
         t_keys.character = 0;
         t_keys.state = static_cast<uint8_t>(state >> 8);
+        // A key on the window's alert list becomes AlertKey for its selected field, and
+        // goes no further.
+        screen* window = screen_of(GetAncestor(message.hwnd, GA_ROOT));
+        WindowEvents* events = window ? existing_events(*window) : nullptr;
+        if (events && std::find(events->alert_keys.begin(), events->alert_keys.end(), code & 0x7FF) !=
+                          events->alert_keys.end()) {
+            field* about = window->focus && window->focus->IsField() ? window->focus : nullptr;
+            post_event(*window, event_code(kEvAlertKey), about);
+            return true;
+        }
         return false;
     }
     case WM_CHAR:
@@ -350,6 +373,8 @@ bool pre_dispatch(MSG& message) {
 }
 
 namespace {
+
+void walk_step(WindowEvents& events);
 
 // Counted USE changes: the controls show their variables again.
 void redisplay_changes(WindowEvents& events) {
@@ -377,6 +402,10 @@ void window_pump(LoopRun& run) {
         events.delivering = false;
         if (end == SweepEnd::failed) events.loop_open = false;
         if (!window.open || !window.hwnd || !events.loop_open) break;
+        if (window.accept_all && events.queue.empty()) {
+            walk_step(events);
+            continue;
+        }
         // A loop whose body never showed its window shows it once the first events are
         // handled, so that activation reaches it after OpenWindow.
         if (!IsWindowVisible(window.hwnd)) {
@@ -384,7 +413,10 @@ void window_pump(LoopRun& run) {
             continue;
         }
         MSG message;
-        if (!PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) redisplay_changes(events);
+        if (!PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+            redisplay_changes(events);
+            call_idle_routine();
+        }
         BOOL got = GetMessageA(&message, nullptr, 0, 0);
         if (got <= 0) {
             // WM_QUIT belongs to an outer loop of the program: it stays for it.
@@ -414,6 +446,8 @@ void window_pump(LoopRun& run) {
         DispatchMessageA(&message);
         if (run.abandoned) return;
     }
+    if (events.do_event && window.hwnd) KillTimer(window.hwnd, kDoEventTimer);
+    events.do_event = 0;
     events.run = outer_run;
     events.delivering = false;
     events.loop_open = false;
@@ -443,6 +477,92 @@ Event* current_event() {
     WindowEvents* events = window ? existing_events(*window) : nullptr;
     return events ? events->current : nullptr;
 }
+
+// --- checks and the accept-all walk
+
+namespace {
+
+std::string shown_text(const control& about) {
+    int length = GetWindowTextLengthA(about.hwnd);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    length = GetWindowTextA(about.hwnd, text.data(), length + 1);
+    text.resize(static_cast<size_t>(length > 0 ? length : 0));
+    return text;
+}
+
+bool blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+// The controls the walk passes: those that show a value the user can change.
+bool walked(const control& c) {
+    return c.IsField() && c.hwnd && c.use && c.TakesFocus() && c.type != kTypeButton;
+}
+
+}  // namespace
+
+uint32_t control_refusal(const control& about) {
+    if (!about.hwnd) return 0;
+    std::string text = shown_text(about);
+    if (blank(text)) return (about.attributes & kControlRequired) ? kRejectRequired : 0;
+    if (!about.picture_text || !about.picture.valid()) return 0;
+    switch (about.picture.pic_class()) {
+    case kPicNumeric:
+    case kPicScientific:
+        for (char c : text)
+            if (!((c >= '0' && c <= '9') || c == ' ' || c == '-' || c == '+' || c == '.' || c == ',' ||
+                  c == '(' || c == ')' || ((c == 'e' || c == 'E') && about.picture.pic_class() == kPicScientific)))
+                return kRejectNotANumber;
+        return 0;
+    case kPicDate:
+    case kPicTime: {
+        char plain[PicDesc::kDeformatSize];
+        size_t length = about.picture.DeformatPict(plain, sizeof plain, text.data(), text.size());
+        std::string value(plain, length);
+        return blank(value) || value == "0" ? kRejectNotADate : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+void start_accept_all(screen& window) {
+    window.accept_all = true;
+    window.accept_all_next = 0;
+}
+
+namespace {
+
+// One step of the accept-all walk, taken when the queue is empty: Accepted for the next
+// control in field order, or the walk stops at a control that refuses its value (it is
+// selected), or, past the last control, Completed.
+void walk_step(WindowEvents& events) {
+    screen& window = events.window();
+    struct Search {
+        size_t from;
+        size_t index;
+        control* next;
+    } search = {window.accept_all_next, 0, nullptr};
+    window.each_control([](control& c, void* context) {
+        auto* s = static_cast<Search*>(context);
+        if (!s->next && s->index >= s->from && walked(c)) s->next = &c;
+        if (!s->next) ++s->index;
+    }, &search);
+    if (!search.next) {
+        window.accept_all = false;
+        post_event(window, event_code(kEvCompleted), nullptr);
+        return;
+    }
+    control& next = *search.next;
+    window.accept_all_next = search.index + 1;
+    if (control_refusal(next)) {
+        window.accept_all = false;
+        select_control(window, next.feq, 0, 0);
+        return;
+    }
+    if (next.type == kTypeEntry || next.type == kTypeSpin || next.type == kTypeText) next.Update();
+    post_event(window, event_code(kEvAccepted), &next);
+}
+
+}  // namespace
 
 // --- display, update, select
 
@@ -479,7 +599,7 @@ void update_controls(screen& window, int32_t first, int32_t last) {
 void select_control(screen& window, int32_t feq, int32_t start, int32_t end) {
     WindowEvents& events = events_of(window);
     Event* current = events.current;
-    if (!(current && current->about && current->about->feq == feq)) events.accept_all = false;
+    if (!(current && current->about && current->about->feq == feq)) window.accept_all = false;
     control* chosen = control_at(window, feq);
     if (!chosen) return;
     // A container, or a control that takes no focus, hands the selection on to the first
@@ -508,10 +628,5 @@ void select_control(screen& window, int32_t feq, int32_t start, int32_t end) {
                      static_cast<LPARAM>(end >= start ? end : start - 1));
 }
 
-void start_accept_all(screen& window) {
-    WindowEvents& events = events_of(window);
-    events.accept_all = true;
-    events.walk_position = 0;
-}
 
 }  // namespace t60

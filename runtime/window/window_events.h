@@ -48,8 +48,6 @@ public:
     bool loop_open = false;        // the pump runs until this is cleared
     bool delivering = false;
     bool focused = false;          // GainFocus was the last activation event
-    bool accept_all = false;       // the accept-all walk is on
-    int32_t walk_position = 0;     // the highest feq the walk has passed
     uint32_t use_changes = 0;      // 0xB001 messages counted since the last redisplay
     uint32_t do_event = 0;         // the event Wsl$DoEvent's timer queues
     std::vector<uint32_t> alert_keys;
@@ -113,6 +111,26 @@ void update_controls(screen& window, int32_t first, int32_t last);
 void select_control(screen& window, int32_t feq, int32_t start, int32_t end);
 // Tsl$SELECT(0): the accept-all walk starts.
 void start_accept_all(screen& window);
+
+// Reject codes of Rejected events (Tsl$REJECTCODE): why a control's check refused the
+// value it shows.
+enum RejectCode : uint32_t {
+    kRejectNotANumber = 1,     // a numeric picture met a character that no number has
+    kRejectNotADate = 2,       // a date or time picture could not read the text
+    kRejectRequired = 3,       // a required (REQ) control is blank
+};
+
+// Control attribute bit: the control must not be left blank.
+constexpr uint32_t kControlRequired = 0x00080000;
+
+// The control's check of the text it shows: 0 when it takes it, else the reject code.
+uint32_t control_refusal(const control& about);
+
+// The key code a key stands for after the process-wide aliases (Tsl$ALIAS).
+uint32_t key_alias(uint32_t code);
+// Runs the idle routine (Tsl$IDLE) when one is stored and this is the main thread; false
+// when none ran.
+bool call_idle_routine();
 
 // Handles a message that a pump takes for itself before dispatching (counted redisplays,
 // posted events for the thread, keys): true when it needs no dispatch.

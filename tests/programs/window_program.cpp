@@ -13,6 +13,8 @@
 //   property-unopened   a property of a window that was made but never opened (536)
 //   property-no-target  a property of the target window with no window open (536)
 //   property-closed     a property of a window that was opened and closed (536)
+//   loop-no-window      an ACCEPT loop with no window open (537)
+//   post-report-control an event posted to a control of a report (522)
 // Each prints "reached" when the runtime let it go on past the failing call.
 #include <windows.h>
 #include <cstdio>
@@ -84,6 +86,13 @@ void T60_CALL program_main() {
             MSG message;
             while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
         }
+    } else if (is("loop-no-window")) {
+        Tsl$StartEventLoop();
+    } else if (is("post-report-control")) {
+        TslWindow* report = make(Tsl$propen, "REPORT");
+        Tsl$OPENwindow(report);
+        Tsl$SETTARGET(report, 0);
+        Tsl$POST(1, 1, 0, 0);
     } else if (is("property-unopened") || is("property-no-target") || is("property-closed")) {
         TslWindow* window = make(Tsl$pwopen, "STACK:1");
         if (is("property-closed")) {

@@ -28,6 +28,8 @@ TEST(WindowErrors, RuntimeErrorsEndTheProgram) {
         {"mdi-frame-thread", "Runtime error", "Unable to open MDI window on APPLICATION's thread\n", IDNO},
         {"refuse-mdi", "Runtime error", "Unable to open MDI WINDOW\n", IDNO},
         {"refuse-control", "System Error", "", IDOK},
+        {"loop-no-window", "Runtime error", "ACCEPT loop requires a window\n", IDNO},
+        {"post-report-control", "Runtime error", "Event posted to a report control\n", IDNO},
     };
     std::string program = executable_folder() + "window_program.exe";
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {

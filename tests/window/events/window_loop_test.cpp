@@ -385,6 +385,217 @@ TEST(WindowLoop, TypingIntoAnEntryAndLeavingItAcceptsIt) {
         << show(sample.passes);
 }
 
+// The passes without activation events.
+std::vector<Pass> without_activation(const std::vector<Pass>& passes) {
+    std::vector<Pass> kept;
+    for (const Pass& p : passes)
+        if (p.event != 517 && p.event != 518) kept.push_back(p);
+    return kept;
+}
+
+// SELECT(0) walks the entries with Accepted in field order, then queues Completed.
+TEST(WindowLoop, TheAcceptAllWalkEndsInCompleted) {
+    Sample sample;
+    run_sample(sample, [](Sample&, int event, int) {
+        if (event == 515) Tsl$SELECT(0, 0, 0);
+        if (event == 549) Tsl$POST(513, 0, 0, 0);
+        return 0;
+    });
+    ASSERT_FALSE(sample.expired) << show(sample.passes);
+    EXPECT_EQ(without_focus(sample.passes),
+              (std::vector<Pass>{{515, 0, 0}, {561, 0, 0}, {1, 2, 0}, {1, 3, 0}, {549, 0, 0}, {513, 0, 0}}))
+        << show(sample.passes);
+}
+
+// The walk stops at the amount entry, whose numeric picture refuses "12x": no Completed,
+// the entry is selected (Selecting, then Selected) and has the focus.
+TEST(WindowLoop, TheAcceptAllWalkStopsAtAControlThatRefusesItsValue) {
+    Sample sample;
+    bool focused = false;
+    run_sample(sample, [&](Sample& s, int event, int feq) {
+        if (event == 515) {
+            SetWindowTextA(s.control(3), "12x");
+            Tsl$SELECT(0, 0, 0);
+        } else if (event == 1 && feq == 2) {
+            Tsl$POST(1023, 0, 0, 0);   // the walk waits while events are queued
+        } else if (event == 257) {
+            focused = GetFocus() == s.control(3);
+            Tsl$POST(513, 0, 0, 0);
+        }
+        return 0;
+    });
+    ASSERT_FALSE(sample.expired) << show(sample.passes);
+    EXPECT_EQ(without_activation(sample.passes),
+              (std::vector<Pass>{{515, 0, 0}, {561, 0, 0}, {1, 2, 0}, {1023, 0, 0}, {258, 3, 0}, {257, 3, 0}, {513, 0, 0}}))
+        << show(sample.passes);
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(sample.amount, 0) << "a refused value stays out of the USE variable";
+}
+
+// A key that no number has, typed into the amount entry: leaving it gives Rejected with
+// its reason, and the USE variable keeps its value.
+TEST(WindowLoop, AnEntryWhoseValueThePictureRefusesIsRejected) {
+    Sample sample;
+    bool typed = false;
+    int reject_code = -1, accepted_then = -1;
+    run_sample(sample, [&](Sample& s, int event, int feq) {
+        if (event == 518 && !typed) {
+            typed = true;
+            Tsl$SELECT(3, 0, 0);
+            PostMessageA(s.control(3), WM_CHAR, 'x', 1);
+            post_click(s.control(7));
+        } else if (event == 26) {
+            reject_code = Tsl$REJECTCODE();
+            accepted_then = Tsl$ACCEPTED();
+        } else if (event == 1 && feq == 7) {
+            Tsl$POST(513, 0, 0, 0);
+        }
+        return 0;
+    });
+    ASSERT_FALSE(sample.expired) << show(sample.passes);
+    EXPECT_EQ(without_focus(sample.passes),
+              (std::vector<Pass>{{515, 0, 0}, {561, 0, 0}, {26, 3, 0}, {1, 7, 0}, {513, 0, 0}}))
+        << show(sample.passes);
+    EXPECT_EQ(reject_code, 1);
+    EXPECT_EQ(accepted_then, 0);
+    EXPECT_EQ(sample.amount, 0);
+}
+
+std::string pop_text() {
+    char text[32];
+    Tsl$PopString(text, sizeof text);
+    std::string value(text, sizeof text);
+    return value.substr(0, value.find_last_not_of(' ') + 1);
+}
+
+// The query and transfer functions of the event table, each in the pass that shows it.
+TEST(WindowLoop, QueryAndTransferFunctions) {
+    Sample sample;
+    struct Seen {
+        int first = -1, last = -1, choice = -1, choice_of_event = -1, accepted = -1, selected = -1;
+        int accepted_in_other = -1, focus = -1;
+        std::string field_name, no_field_name, changed_text;
+        int32_t updated_amount = -1;
+    } seen;
+    run_sample(sample, [&](Sample& s, int event, int feq) {
+        if (event == 515) {
+            seen.first = Tsl$FIRSTFIELD();
+            seen.last = Tsl$LASTFIELD();
+            Tsl$FIELDNAME(2);
+            seen.field_name = pop_text();
+            Tsl$FIELDNAME(99);
+            seen.no_field_name = pop_text();
+            Tsl$PushString("Bob", 3);
+            Tsl$CHANGE(2);
+            seen.changed_text = text_of(s.control(2));
+            SetWindowTextA(s.control(3), "55");
+            Tsl$UPDATE(3, 0);
+            seen.updated_amount = s.amount;
+            for (const char* row : {"one", "two", "three"})
+                SendMessageA(s.control(5), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
+            SendMessageA(s.control(5), LB_SETCURSEL, 1, 0);
+            seen.choice = Tsl$CHOICE(5);
+            seen.accepted_in_other = Tsl$ACCEPTED();
+            Tsl$SELECT(3, 0, 0);
+            Tsl$POST(1, 5, 0, 0);
+        } else if (event == 1 && feq == 5) {
+            seen.accepted = Tsl$ACCEPTED();
+            seen.selected = Tsl$SELECTED();
+            seen.choice_of_event = Tsl$CHOICE(0);
+            seen.focus = Tsl$FOCUS();
+            Tsl$POST(513, 0, 0, 0);
+        }
+        return 0;
+    });
+    ASSERT_FALSE(sample.expired) << show(sample.passes);
+    EXPECT_EQ(seen.first, 1);
+    EXPECT_EQ(seen.last, 7);
+    EXPECT_EQ(seen.field_name, "?LOC:NAME");
+    EXPECT_EQ(seen.no_field_name, "");
+    EXPECT_EQ(std::string(sample.name, 3), "Bob");
+    EXPECT_EQ(seen.changed_text, "Bob");
+    EXPECT_EQ(seen.updated_amount, 55);
+    EXPECT_EQ(seen.choice, 2);
+    EXPECT_EQ(seen.choice_of_event, 2);
+    EXPECT_EQ(seen.accepted_in_other, 0);
+    EXPECT_EQ(seen.accepted, 5);
+    EXPECT_EQ(seen.selected, 0);
+    EXPECT_EQ(seen.focus, 3);
+}
+
+TEST(WindowLoop, PrintEventNamesEvents) {
+    const struct {
+        int number;
+        const char* name;
+    } rows[] = {{1, "EVENT:Accepted"}, {30, "EVENT:ColumnResize"}, {258, "EVENT:Selecting"},
+                {549, "EVENT:Completed"}, {578, "EVENT:BuildDone"}, {519, "EVENT:519"}, {1023, "EVENT:1023"}};
+    for (size_t i = 0; i < sizeof rows / sizeof *rows; ++i)
+        EXPECT_STREQ(WslDebug$PrintEvent(rows[i].number), rows[i].name) << "row " << i;
+}
+
+// Keys: an alert key of the window arrives as AlertKey with its code and character; an
+// alias makes another key stand for it; SETKEYCHAR, KEYBOARD and ASK.
+TEST(WindowLoop, AlertKeysAliasesAndTheKeyFunctions) {
+    Sample sample;
+    std::vector<int> alert_codes, alert_chars;
+    int waiting = -1, asked_code = -1, set_char = -1;
+    run_sample(sample, [&](Sample& s, int event, int) {
+        if (event == 515) {
+            Tsl$ALERT('Q', 0);
+            Tsl$ALIAS('R', 'Q');
+            Tsl$SELECT(2, 0, 0);
+            Tsl$PRESSKEY('Q');
+            Tsl$PRESSKEY('R');
+        } else if (event == 15) {
+            alert_codes.push_back(Tsl$KEYCODE());
+            alert_chars.push_back(Tsl$KEYCHAR());
+            if (alert_codes.size() == 2) {
+                Tsl$SETKEYCHAR('z');
+                set_char = Tsl$KEYCHAR();
+                PostMessageA(s.control(2), WM_KEYDOWN, VK_F2, 1);
+                waiting = Tsl$KEYBOARD();
+                Tsl$ASK();
+                asked_code = Tsl$KEYCODE();
+                Tsl$POST(513, 0, 0, 0);
+            }
+        }
+        return 0;
+    });
+    Tsl$ALIAS('R', 'R');
+    ASSERT_FALSE(sample.expired) << show(sample.passes);
+    EXPECT_EQ(alert_codes, (std::vector<int>{'Q', 'Q'}));
+    EXPECT_EQ(alert_chars, (std::vector<int>{'q', 'q'}));
+    EXPECT_EQ(set_char, 'z');
+    EXPECT_EQ(waiting, 1);
+    EXPECT_EQ(asked_code, VK_F2);
+    EXPECT_EQ(sample.name[0], ' ') << "alert keys go no further";
+}
+
+int g_idle_calls = 0;
+void T60_CALL idle_routine() {
+    if (++g_idle_calls == 1) Tsl$POST(1023, 0, 0, 0);
+}
+
+// The idle routine runs when the main thread's loop has nothing to do.
+TEST(WindowLoop, TheIdleRoutineRunsWhenTheLoopIsIdle) {
+    Sample sample;
+    void* previous = reinterpret_cast<void*>(1);
+    void* replaced = nullptr;
+    g_idle_calls = 0;
+    run_sample(sample, [&](Sample&, int event, int) {
+        if (event == 515) previous = Tsl$IDLE(reinterpret_cast<void*>(idle_routine), 1);
+        if (event == 1023) {
+            replaced = Tsl$IDLE(nullptr, 0);
+            Tsl$POST(513, 0, 0, 0);
+        }
+        return 0;
+    });
+    ASSERT_FALSE(sample.expired) << show(sample.passes);
+    EXPECT_EQ(previous, nullptr);
+    EXPECT_EQ(replaced, reinterpret_cast<void*>(idle_routine));
+    EXPECT_GE(g_idle_calls, 1);
+}
+
 TEST(WindowLoop, EventAndFieldOutsideAnyLoopAreZero) {
     EXPECT_EQ(Tsl$EVENT(), 0);
     EXPECT_EQ(Tsl$FIELD(), 0);

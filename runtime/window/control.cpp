@@ -106,7 +106,7 @@ void control::create(DWORD style, DWORD ex_style) {
         } else {
             cy = scale.to_pixels_y(height);
         }
-        if (!(flags & kInToolBar)) place.top += window->tool_bar_band;
+        place.top += band_offset();
         place.right = place.left + cx;
         place.bottom = place.top + cy;
         AdjustPlace(place);
@@ -123,6 +123,8 @@ void control::create(DWORD style, DWORD ex_style) {
 }
 
 HFONT control::font() const { return own_font ? own_font : window->font; }
+
+int32_t control::band_offset() const { return (flags & kInToolBar) ? 0 : window->tool_bar_band; }
 
 SIZE control::text_extent(const char* shown) const {
     SIZE size = {0, 0};

@@ -94,6 +94,10 @@ public:
     control(screen& window, field* parent, const ControlSpec& spec);
     ~control() override;
 
+    // Pixels between the client area's top and the top of the area the control's
+    // position counts from: the tool bar's band, for all but the tool bar's controls.
+    int32_t band_offset() const;
+
     virtual classinfo& Class() const = 0;
     // The kind's own style and extended style (control::create adds the rest).
     virtual DWORD KindStyle() const { return 0; }

@@ -52,13 +52,15 @@ std::string without_ampersands(const char* text) {
     return plain;
 }
 
-// Where the control lies now, in pixels of the window's client area.
+// Where the control lies now, in pixels of the window's client area as its record
+// gives it: below the tool bar's band, unless the control is in the tool bar.
 RECT current_place(const control& c) {
     RECT place = c.pixels;
     if (c.hwnd && c.window->hwnd) {
         GetWindowRect(c.hwnd, &place);
         MapWindowPoints(nullptr, c.window->hwnd, reinterpret_cast<POINT*>(&place), 2);
     }
+    OffsetRect(&place, 0, -c.band_offset());
     return place;
 }
 
@@ -288,9 +290,10 @@ void control::move_to(const RECT& place) {
     height = scale.from_pixels_y(place.bottom - place.top);
     flags &= ~static_cast<uint32_t>(kDefaultWidth | kDefaultHeight);
     pixels = place;
+    OffsetRect(&pixels, 0, band_offset());
     if (hwnd)
-        MoveWindow(hwnd, place.left, place.top, place.right - place.left,
-                   CreationHeight(place.bottom - place.top), TRUE);
+        MoveWindow(hwnd, pixels.left, pixels.top, pixels.right - pixels.left,
+                   CreationHeight(pixels.bottom - pixels.top), TRUE);
 }
 
 void control::set_hidden(bool hide) {

@@ -112,6 +112,33 @@ TEST(Controls, EveryKindHasItsClassIdentifierAndPlace) {
     for (int feq : {24, 33, 34}) EXPECT_FALSE(window.control(feq)) << "feq " << feq;
 }
 
+// Positions read and written through properties count from the top of the area below
+// the tool bar's band, as the record's do; the tool bar's own controls from the client
+// area's top.
+TEST(Controls, PositionsThroughPropertiesLeaveTheToolBarsBandOut) {
+    SampleVariables v;
+    SampleWindow window(v);
+    ASSERT_TRUE(window.hwnd());
+    auto read = [](int feq, int property) {
+        Tsl$PushLong(property);
+        Tsl$GetPropS(feq, 0, 0);
+        return Tsl$PopLong();
+    };
+    const int kXpos = 31746, kYpos = 31747;
+    EXPECT_EQ(4, read(5, kYpos)) << "STRSTRING below the band";
+    EXPECT_EQ(4, read(5, kXpos));
+    EXPECT_EQ(0, read(4, kYpos)) << "the tool bar's ENTRY";
+    const int top_before = t60test::rect_in_parent(window.control(5)).top;
+    Tsl$PushLong(kYpos);
+    Tsl$PushLong(6);
+    Tsl$SetPropS(5, 0, 0);
+    EXPECT_EQ(6, read(5, kYpos));
+    SIZE font = t60test::font_metrics(window.control(12));
+    EXPECT_EQ(top_before + MulDiv(6, font.cy, 8) - MulDiv(4, font.cy, 8),
+              t60test::rect_in_parent(window.control(5)).top)
+        << "the control moved by two units and stayed below the band";
+}
+
 TEST(Controls, ObjectFoundThroughPropertyAndMessage) {
     SampleVariables v;
     SampleWindow window(v);

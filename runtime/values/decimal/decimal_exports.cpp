@@ -8,7 +8,7 @@
 #include "values/decimal/decimal_arith.h"
 #include "values/decimal/decimal_convert.h"
 #include "values/decimal/decimal_memory.h"
-#include "values/decimal/decimal_packed.h"
+#include "values/decimal/decimal_packed_ops.h"
 #include "values/decimal/decimal_stack_access.h"
 #include "values/decimal/decimal_text.h"
 #include "values/decimal/decimal_words.h"

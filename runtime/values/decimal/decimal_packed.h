@@ -35,23 +35,22 @@ inline void dec_unpack(DecimalEntry& e) {
     if (__builtin_expect(dec_is_packed(e), 0)) dec_unpack_slot(e);
 }
 
-// The pushes of DECIMAL and PDECIMAL fields: a field of 1..16 bytes with 0..31 places
-// goes into the slot in packed form, any other as dec_load_decimal (dec_load_pdecimal)
-// loads it. The value is the one those give.
-void dec_push_decimal(DecimalEntry& slot, const void* field, int32_t size, int32_t places);
-void dec_push_pdecimal(DecimalEntry& slot, const void* field, int32_t size, int32_t places);
+// The operations on slots are in decimal_packed_ops.h:
+//   dec_push_decimal, dec_push_pdecimal (slot, field, size, places): a field of 1..16
+//     bytes with 0..31 places goes into the slot in packed form, any other as
+//     dec_load_decimal (dec_load_pdecimal) loads it; the value is the one those give.
+//   dec_pop_decimal, dec_pop_pdecimal (slot, field, size, places): the slot's value
+//     (packed or not) stored as dec_store_decimal (dec_store_pdecimal) stores it.
+//   dec_add_slots (a, b, subtract), dec_mul_slots (a, b): a := a + b (a - b) and
+//     a := a * b on slots, either of which may be packed, with the results of dec_add
+//     and dec_mul. Two packed operands give a packed result when it has at most 32
+//     digits and 32 places; a sum with a 33rd digit, and a product of factors above 16
+//     digits or with more than 32 places, go through the unpacked entries (below), and b
+//     may be left unpacked.
 
-// The pops: the slot's value (packed or not) stored as dec_store_decimal
-// (dec_store_pdecimal) stores it.
-void dec_pop_decimal(DecimalEntry& slot, void* field, int32_t size, int32_t places);
-void dec_pop_pdecimal(DecimalEntry& slot, void* field, int32_t size, int32_t places);
-
-// a := a + b (a - b when subtract is set) and a := a * b on slots, either of which may
-// be packed; the results are those of dec_add and dec_mul. Two packed operands give a
-// packed result when it has at most 32 digits and 32 places (a sum with a 33rd digit, a
-// product of factors above 16 digits or with more than 32 places go through the
-// unpacked entries); b may be left unpacked.
-void dec_add_slots(DecimalEntry& a, DecimalEntry& b, bool subtract);
-void dec_mul_slots(DecimalEntry& a, DecimalEntry& b);
+// The same on the unpacked entries: each unpacks what is packed first.
+void dec_store_unpacked(DecimalEntry& slot, void* field, int32_t size, int32_t places, bool ibm);
+void dec_add_unpacked(DecimalEntry& a, DecimalEntry& b, bool subtract);
+void dec_mul_unpacked(DecimalEntry& a, DecimalEntry& b);
 
 }  // namespace t60

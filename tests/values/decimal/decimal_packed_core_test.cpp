@@ -8,7 +8,7 @@
 #include <string>
 #include "values/decimal/decimal_arith.h"
 #include "values/decimal/decimal_memory.h"
-#include "values/decimal/decimal_packed.h"
+#include "values/decimal/decimal_packed_ops.h"
 #include "values/decimal/decimal_stack.h"
 #include "values/decimal/case_runner.h"
 

@@ -739,6 +739,18 @@ T60_API int T60_CALL Tsl$ISGROUPqueue(TslQueue* queue, int index);
 T60_API int T60_CALL Tsl$HOWMANYqueue(TslQueue* queue, int index);
 T60_API TslUfo* T60_CALL Tsl$GETGROUPqueue(TslQueue* queue, int index);
 
+/* ===== Folder listings ===== */
+/* Stack: the file specification with wildcards (-1, clipped; 260 characters or more list
+ * nothing: a long name is refused, never cut). Appends one record per matching entry to
+ * the queue, in the system's order, without clearing it: DIRECTORY the 26-byte record
+ * (8.3 name STRING(13), date, time, size LONG, attributes BYTE), LFNDIRECTORY the 282-byte
+ * one (long name STRING(256), 8.3 name STRING(13), date, time, size, attributes); times
+ * are local, dates and times standard ones. Ordinary files are always listed; hidden,
+ * system and folder entries when the mask names one of their bits (0x02, 0x04, 0x10).
+ * Clears ERRORCODE; a queue whose record is shorter than the layout gets nothing and 75. */
+T60_API void T60_CALL Tsl$DIRECTORY(TslQueue* queue, int mask);
+T60_API void T60_CALL Tsl$LFNDIRECTORY(TslQueue* queue, int mask);
+
 /* ===== Properties ===== */
 /* Every attribute of a window, a control or the runtime (the SYSTEM object) is a
  * numbered property (names and numbers: Wsl$GetPropType). The target: window 0 the

@@ -1,0 +1,148 @@
+// queue_core_test.cpp - the queue engine when memory runs out: every operation that
+// allocates reports 8 and leaves the queue as it was, whichever allocation fails.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/queues/queue.h"
+#include "kernel/allocator.h"
+
+namespace t60::queues {
+namespace {
+
+// NAME STRING(6), ID LONG, then fill bytes up to the record size.
+struct Layout {
+    FieldLayout fields[3];
+    GroupLayout group;
+    explicit Layout(uint32_t size) {
+        fields[0] = {"NAME", kTypeString, 0, 6, 0, 0, nullptr, 0};
+        fields[1] = {"ID", kTypeLong, 6, 4, 0, 0, nullptr, 0};
+        fields[2] = {"FILL", kTypeString, 10, size - 10, 0, 0, nullptr, 0};
+        group = {size, 3, fields};
+    }
+};
+
+KeySpec key(std::initializer_list<int32_t> numbers, const GroupLayout& layout) {
+    std::vector<int32_t> list(numbers);
+    list.push_back(0);
+    KeySpec spec;
+    EXPECT_EQ(key_from_list(&layout, list.data(), spec), 0);
+    return spec;
+}
+
+struct Queue {
+    Layout layout;
+    std::string buffer;
+    QueueBlock q;
+    explicit Queue(uint32_t size) : layout(size), buffer(size, ' '), q{buffer.data(), &layout.group, nullptr, size} {}
+    ~Queue() { queue_free(q); }
+    void set(int i) {
+        char name[7];
+        std::snprintf(name, sizeof name, "%06d", (i * 7919) % 100000);
+        std::memcpy(&buffer[0], name, 6);
+        int32_t id = i;
+        std::memcpy(&buffer[6], &id, 4);
+    }
+    int32_t id() const {
+        int32_t v;
+        std::memcpy(&v, &buffer[6], 4);
+        return v;
+    }
+    // The current order as ids, with POINTER and RECORDS (the buffer kept as it was).
+    std::string state() {
+        const std::string saved = buffer;
+        const int32_t pointer = queue_pointer(q);
+        std::string out = std::to_string(queue_records(q)) + "@" + std::to_string(pointer) + ":";
+        for (int32_t p = 1; p <= queue_records(q); ++p) {
+            queue_get_at(q, p);
+            out += std::to_string(id()) + ",";
+        }
+        queue_get_at(q, pointer);   // 0 leaves no current entry again
+        buffer = saved;
+        return out;
+    }
+};
+
+// Runs op with each allocation failing in turn: 8 and the state of every order as it
+// was, then once without failure.
+template <class Op>
+void each_failure(Queue& queue, const std::vector<KeySpec>& orders, Op op, const char* what) {
+    auto snapshot = [&] {
+        std::string all;
+        for (const KeySpec& k : orders) {
+            queue_sort(queue.q, k);
+            all += queue.state() + "|";
+        }
+        return all;
+    };
+    const std::string before = snapshot();
+    for (int n = 1;; ++n) {
+        fail_nth_allocation(n);
+        const int status = op();
+        if (fail_nth_allocation(0) != 0) {
+            ASSERT_EQ(status, 0) << what;
+            break;
+        }
+        EXPECT_EQ(status, kQueueNoMemory) << what << ", allocation " << n;
+        const std::string after = snapshot();
+        size_t d = 0;
+        while (d < after.size() && d < before.size() && after[d] == before[d]) ++d;
+        EXPECT_TRUE(after == before) << what << ", allocation " << n << ": differs from character " << d << ": "
+                                     << before.substr(d > 20 ? d - 20 : 0, 60) << " became "
+                                     << after.substr(d > 20 ? d - 20 : 0, 60);
+    }
+}
+
+TEST(QueueMemory, FailingAllocationsLeaveTheQueueAsItWas) {
+    for (uint32_t size : {16u, 200u}) {   // plain and packed entries
+        Queue queue(size);
+        const KeySpec by_name = key({1}, queue.layout.group);
+        const KeySpec by_id = key({-2}, queue.layout.group);
+        // Enough entries for full chunks, so that inserts split them.
+        for (int i = 1; i <= 3000; ++i) {
+            queue.set(i);
+            ASSERT_EQ(queue_add_key(queue.q, by_name), 0);
+        }
+        ASSERT_EQ(queue_sort(queue.q, by_id), 0);
+        const std::vector<KeySpec> orders = {by_name, by_id};
+        SCOPED_TRACE(size);
+        each_failure(queue, orders, [&] {
+            queue.set(4001);
+            return queue_add_key(queue.q, by_name);
+        }, "ADD by key");
+        each_failure(queue, orders, [&] {
+            queue.set(4002);
+            return queue_add_at(queue.q, 17);
+        }, "ADD at a position");
+        for (const KeySpec& k : orders) {
+            queue_sort(queue.q, k);
+            queue_get_at(queue.q, 1500);
+        }
+        each_failure(queue, orders, [&] {
+            queue.set(4003);
+            return queue_put(queue.q, &by_name);
+        }, "PUT by key");
+        each_failure(queue, orders, [&] { return queue_sort(queue.q, key({2, 1}, queue.layout.group)); }, "SORT");
+    }
+}
+
+TEST(QueueMemory, AQueueObjectThatCannotBeMadeLeavesNone) {
+    Queue queue(300);
+    for (int n = 1;; ++n) {
+        fail_nth_allocation(n);
+        const int status = queue_prepare(queue.q);
+        if (fail_nth_allocation(0) != 0) {
+            EXPECT_EQ(status, 0);
+            break;
+        }
+        EXPECT_EQ(status, kQueueNoMemory) << n;
+        EXPECT_EQ(queue.q.object, nullptr) << n;
+    }
+    EXPECT_NE(queue.q.object, nullptr);
+}
+
+}  // namespace
+}  // namespace t60::queues

@@ -2,7 +2,7 @@
 # Runs each fuzz target of the native build briefly (FUZZ_SECONDS, default 20), starting
 # from its corpus in fuzz/corpus/<name>/ (copied, so the corpus in the tree stays as it
 # is). Inputs are at most 1024 bytes, except for wres (window resources), whose corpus
-# holds a window with one control of each kind. Targets are only built when the native compiler is clang; without any, there is
+# holds a window with one control of each kind, and queue_packing (stored queue records). Targets are only built when the native compiler is clang; without any, there is
 # nothing to run and the script succeeds.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
@@ -22,6 +22,8 @@ for target in "${targets[@]}"; do
   if [ -d "$T60_ROOT/fuzz/corpus/$name" ]; then cp -r "$T60_ROOT/fuzz/corpus/$name/." "$work/"; fi
   max_len=1024
   [ "$name" = wres ] && max_len=4096
+  # Queue records of up to 4096 bytes reach the two-byte count headers.
+  [ "$name" = queue_packing ] && max_len=4096
   echo "fuzz-smoke: $name for ${seconds}s"
   if ! "$target" -max_total_time="$seconds" -max_len="$max_len" -artifact_prefix="$work/" "$work" \
        >"$work.log" 2>&1; then

@@ -3,6 +3,9 @@
 // to the window procedure; in the loop's case the procedure hands a pass to the loop
 // body (a switch to the body's fiber and back through Tsl$EndEventLoop), as the
 // runtime's pump does for every event. The ratio of the two times is the loop's cost.
+// BM_PostThroughWindowLoop is the whole road of a program's event on a real window: the
+// body posts an event with Tsl$POST and ends its pass; the window's pump queues it,
+// delivers it, and the next pass begins.
 #include <benchmark/benchmark.h>
 #include <windows.h>
 #include "t60runx.h"
@@ -79,6 +82,29 @@ void BM_LoopPassRoundTrip(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LoopPassRoundTrip);
+
+// Each iteration: Tsl$POST, the end of the pass, the pump's sweep, the next pass.
+void BM_PostThroughWindowLoop(benchmark::State& state) {
+    TslWindow* window = nullptr;
+    char name[20] = "";
+    int32_t amount = 0;
+    Tsl$pwopen(&window, "EventTests$Sample", "P1$SAMPLE", name, &amount, nullptr);
+    Tsl$OPENwindow(window);
+    Tsl$StartEventLoop();
+    for (auto _ : state) {
+        Tsl$POST(1023, 0, 0, 0);
+        if (Tsl$EndEventLoop(0)) {
+            state.SkipWithError("the loop ended");
+            break;
+        }
+    }
+    Tsl$POST(513, 0, 0, 0);
+    while (!Tsl$EndEventLoop(0)) {
+    }
+    Tsl$freewindow(window);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PostThroughWindowLoop);
 
 }  // namespace
 

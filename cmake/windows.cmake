@@ -198,6 +198,10 @@ if(T60_HAVE_BENCHMARK)
   endforeach()
   # libmpdec for i686 beside the DLL's decimal statements: 32-bit limbs, no assembly.
   t60_link_libmpdec(decimal_bench CONFIG_32 ANSI)
+  # The event benchmark's loop runs on a window of the event tests.
+  if(TARGET event_loop_bench)
+    t60_window_resources(event_loop_bench ${T60_ROOT}/tests/window/events/events.wnd)
+  endif()
   # The window benchmark opens the application's window.
   if(TARGET window_bench)
     t60_window_resources(window_bench ${T60_ROOT}/tests/window/download_dictations.wnd)

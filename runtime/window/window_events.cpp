@@ -127,11 +127,10 @@ void queue_event(Event* event, EventQueue::Place place) {
     WindowBlock* block = window.block;
     if (!block || block->thread_id == GetCurrentThreadId()) {
         WindowEvents& events = events_of(window);
-        bool was_empty = events.queue.empty();
-        // The pump sweeps the queue before it waits again; a wake-up is only needed when
-        // the event arrives while it may be waiting.
-        if (events.queue.push(event, place) && was_empty && window.hwnd)
-            PostMessageA(window.hwnd, WM_NULL, 0, 0);
+        // The pump sweeps the queue before it waits again: a wake-up is needed only for
+        // the first event queued while no pass or sweep of this window is in progress.
+        bool wake = events.queue.empty() && !events.delivering;
+        if (events.queue.push(event, place) && wake && window.hwnd) PostMessageA(window.hwnd, WM_NULL, 0, 0);
         return;
     }
     WPARAM urgent = place == EventQueue::Place::head;
@@ -376,6 +375,15 @@ namespace {
 
 void walk_step(WindowEvents& events);
 
+// A posted event taken from the thread's queue, for the window it names or the thread.
+void take_posted_message(const MSG& message) {
+    if (message.hwnd && !screen_of(message.hwnd)) {
+        DispatchMessageA(&message);
+        return;
+    }
+    take_posted(reinterpret_cast<Event*>(message.lParam), message.wParam != 0);
+}
+
 // Counted USE changes: the controls show their variables again.
 void redisplay_changes(WindowEvents& events) {
     if (!events.use_changes) return;
@@ -430,6 +438,14 @@ void window_pump(LoopRun& run) {
             MSG more;
             while (PeekMessageA(&more, window.hwnd, kUseChangedMessage, kUseChangedMessage, PM_REMOVE))
                 ++events.use_changes;
+            continue;
+        }
+        if (message.message == kPostedEventMessage) {
+            // Events that other threads post come in bursts: the whole burst is taken
+            // before the next sweep.
+            take_posted_message(message);
+            while (PeekMessageA(&message, nullptr, kPostedEventMessage, kPostedEventMessage, PM_REMOVE))
+                take_posted_message(message);
             continue;
         }
         if (pre_dispatch(message)) continue;

@@ -3,7 +3,9 @@
 // EVENT and FIELD), driven by posted mouse and keyboard messages and by posted events.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <psapi.h>
 #include <setjmp.h>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -85,14 +87,15 @@ using Body = std::function<int(Sample&, int event, int feq)>;
 // The procedure: opens P1$SAMPLE, runs its ACCEPT loop, closes and frees the window.
 // Every pass records the event, its field and ERRORCODE, then leaves an error behind
 // that the next pass must not see.
-__attribute__((noinline)) void run_sample(Sample& sample, const Body& body, const char* label = "P1$SAMPLE") {
+__attribute__((noinline)) void run_sample(Sample& sample, const Body& body, const char* label = "P1$SAMPLE",
+                                          DWORD patience = 20000) {
     std::memset(sample.name, ' ', sizeof sample.name);
     Tsl$pwopen(&sample.window, kKey, label, sample.name, &sample.amount, nullptr);
     Tsl$OPENwindow(sample.window);
     sample.hwnd = static_cast<HWND>(Wsl$Screen2Hwnd(sample.window));
     sample.event_before_loop = Tsl$EVENT();
     {
-        Watchdog watchdog(sample.hwnd, 20000);
+        Watchdog watchdog(sample.hwnd, patience);
         Tsl$StartEventLoop();
         int result;
         do {
@@ -594,6 +597,146 @@ TEST(WindowLoop, TheIdleRoutineRunsWhenTheLoopIsIdle) {
     EXPECT_EQ(previous, nullptr);
     EXPECT_EQ(replaced, reinterpret_cast<void*>(idle_routine));
     EXPECT_GE(g_idle_calls, 1);
+}
+
+// --- robustness
+
+// Four threads post 25,000 events each to one window: every event reaches the body once,
+// in order per thread. Each poster waits for the body to take its batch of 500 before it
+// posts the next, so the queue stays short of its 4096 limit. Event number 100000 * (t + 1)
+// + i is poster t's event i.
+struct Flood {
+    static constexpr int kThreads = 4;
+    static constexpr int kPerThread = 25000;
+    static constexpr int kBatch = 500;
+    int target_thread = 0;
+    HANDLE batch_taken[kThreads] = {};
+    volatile LONG poster_failures = 0;
+};
+
+struct FloodPoster {
+    Flood* flood;
+    int index;
+};
+
+DWORD WINAPI flood_from_thread(void* argument) {
+    auto* poster = static_cast<FloodPoster*>(argument);
+    Flood& flood = *poster->flood;
+    AttachThreadToTessel(1);
+    for (int i = 0; i < Flood::kPerThread; ++i) {
+        Tsl$POST(100000 * (poster->index + 1) + i, 0, flood.target_thread, 0);
+        if (i % Flood::kBatch == Flood::kBatch - 1 &&
+            WaitForSingleObject(flood.batch_taken[poster->index], 30000) != WAIT_OBJECT_0) {
+            InterlockedIncrement(&flood.poster_failures);
+            break;
+        }
+    }
+    AttachThreadToTessel(0);
+    return 0;
+}
+
+TEST(WindowLoop, AHundredThousandEventsFromFourThreadsArriveOnceInOrder) {
+    Flood flood;
+    const DWORD started = GetTickCount();
+    flood.target_thread = Tsl$THREAD();
+    for (HANDLE& taken : flood.batch_taken) taken = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    FloodPoster posters[Flood::kThreads];
+    HANDLE threads[Flood::kThreads] = {};
+    int next[Flood::kThreads] = {};
+    int out_of_order = 0, foreign = 0, received = 0;
+    Sample sample;
+    run_sample(sample, [&](Sample&, int event, int) {
+        if (event == 515) {
+            for (int t = 0; t < Flood::kThreads; ++t) {
+                posters[t] = {&flood, t};
+                threads[t] = CreateThread(nullptr, 0, flood_from_thread, &posters[t], 0, nullptr);
+            }
+        } else if (event >= 100000) {
+            int t = event / 100000 - 1, i = event % 100000;
+            if (t < 0 || t >= Flood::kThreads) {
+                ++foreign;
+            } else {
+                if (i != next[t]) ++out_of_order;
+                next[t] = i + 1;
+                if (i % Flood::kBatch == Flood::kBatch - 1) SetEvent(flood.batch_taken[t]);
+            }
+            if (++received == Flood::kThreads * Flood::kPerThread) Tsl$POST(513, 0, 0, 0);
+        }
+        // The passes are not kept: only their count matters here.
+        if (sample.passes.size() > 1000) sample.passes.clear();
+        return 0;
+    }, "P1$SAMPLE", 100000);
+    for (HANDLE thread : threads) {
+        ASSERT_NE(thread, nullptr);
+        EXPECT_EQ(WaitForSingleObject(thread, 30000), static_cast<DWORD>(WAIT_OBJECT_0));
+        CloseHandle(thread);
+    }
+    for (HANDLE taken : flood.batch_taken) CloseHandle(taken);
+    EXPECT_FALSE(sample.expired) << "received " << received;
+    std::printf("%d events in %lu ms\n", received, static_cast<unsigned long>(GetTickCount() - started));
+    EXPECT_EQ(flood.poster_failures, 0);
+    EXPECT_EQ(received, Flood::kThreads * Flood::kPerThread);
+    EXPECT_EQ(out_of_order, 0);
+    EXPECT_EQ(foreign, 0);
+    for (int t = 0; t < Flood::kThreads; ++t) EXPECT_EQ(next[t], Flood::kPerThread) << "thread " << t;
+}
+
+SIZE_T committed_bytes() {
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.PagefileUsage;
+}
+
+DWORD handle_count() {
+    DWORD count = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &count);
+    return count;
+}
+
+// A procedure whose window stays open while it leaves `count` loops on it, each by a
+// _longjmp out of the loop's first pass (an event it posts itself before the loop).
+__attribute__((noinline)) void leave_loops_on_one_window(int count) {
+    TslWindow* window = nullptr;
+    char name[20];
+    int32_t amount = 0;
+    std::memset(name, ' ', sizeof name);
+    Tsl$pwopen(&window, kKey, "P1$SAMPLE", name, &amount, nullptr);
+    Tsl$OPENwindow(window);
+    for (volatile int i = 0; i < count; ++i) {
+        jmp_buf exit_point;
+        if (setjmp(exit_point) == 0) {
+            Tsl$POST(1023, 0, 0, 0);
+            Tsl$StartEventLoop();
+            do {
+                longjmp(exit_point, 1);
+            } while (!Tsl$EndEventLoop(0));
+        }
+        Tsl$EndEventLoops(0);
+    }
+    Tsl$freewindow(window);
+}
+
+// Leaving a thousand loops by _longjmp keeps the process's memory and handles flat:
+// abandoned pumps unwind, their passes' events go, nothing is held for them. (Each
+// window opened keeps its copy of the window structure in the dump base, so the window
+// is opened once here.)
+TEST(WindowLoop, AThousandLoopsLeftByLongjmpKeepMemoryAndHandlesFlat) {
+    leave_loops_on_one_window(100);
+    SIZE_T memory = committed_bytes();
+    DWORD handles = handle_count();
+    DWORD gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    DWORD user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    leave_loops_on_one_window(1000);
+    EXPECT_EQ(handle_count(), handles);
+    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdi);
+    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), user);
+    EXPECT_LT(committed_bytes(), memory + 64 * 1024) << "grew by " << committed_bytes() - memory;
+    // Both ways out (window closed first or not) leave the thread as it was.
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(leave_by_longjmp(i % 2 == 0), 1) << i;
+        EXPECT_EQ(Tsl$EVENT(), 0);
+    }
 }
 
 TEST(WindowLoop, EventAndFieldOutsideAnyLoopAreZero) {

@@ -21,22 +21,17 @@ t60_warm_wine
 bin="$T60_BUILD_WIN/bin"
 # Not exec: the exit trap must run once the program has ended.
 status=0
-if [ -f "$bin/VoxFetch.exe" ]; then
-  bash "$T60_ROOT/tests/app/prepare_prefix.sh" "$T60_BUILD_WIN/app_drives" "$bin/scrbhlpr.exe" keep
-  if [ -n "$had_display" ]; then
-    cd "${T60_WORKDIR:-$bin}"
-    wine "$bin/VoxFetch.exe" || status=$?
-  else
-    shot=${T60_SCREENSHOT:-$T60_BUILD_WIN/voxfetch.png}
-    bmp="$T60_BUILD_WIN/voxfetch.bmp"
-    cd "$bin"
-    wine "$bin/voxfetch_demo.exe" "$(winepath -w "$bmp" 2>/dev/null)" || status=$?
-    if [ -f "$bmp" ] && command -v convert >/dev/null; then
-      convert "$bmp" "$shot" && rm -f "$bmp" && echo "screenshot saved as $shot"
-    fi
-  fi
+bash "$T60_ROOT/tests/app/prepare_prefix.sh" "$T60_BUILD_WIN/app_drives" "$bin/scrbhlpr.exe" keep
+if [ -n "$had_display" ]; then
+  cd "${T60_WORKDIR:-$bin}"
+  wine "$bin/VoxFetch.exe" || status=$?
 else
+  shot=${T60_SCREENSHOT:-$T60_BUILD_WIN/voxfetch.png}
+  bmp="$T60_BUILD_WIN/voxfetch.bmp"
   cd "$bin"
-  wine "$bin/thread_sample.exe" || status=$?
+  wine "$bin/voxfetch_demo.exe" "$(winepath -w "$bmp" 2>/dev/null)" || status=$?
+  if [ -f "$bmp" ] && command -v convert >/dev/null; then
+    convert "$bmp" "$shot" && rm -f "$bmp" && echo "screenshot saved as $shot"
+  fi
 fi
 exit $status

@@ -6,7 +6,10 @@
 //   - download: a 100 MB WAV, from the click on Download to the start of the
 //     transcription program (the copy is complete then; the stand-in logs when its
 //     process was created), against CopyFileA of the same file into C:\dTemp, in turn;
-//     and the same for a 1 KB file, whose download is nearly all fixed cost.
+//     and the same for a 1 KB file, whose download is nearly all fixed cost. Under wine
+//     a started process records its creation some 40 ms after CreateProcess is called,
+//     so the download is also set beside the same work done by hand: CopyFileA, then
+//     CreateProcess of the transcription program, to the same end point.
 // Each figure is the median of its repetitions; the ratios are of the medians.
 //
 //   voxfetch_bench.exe [REPETITIONS]      (default 11)
@@ -20,6 +23,8 @@
 #include "app_support.h"
 
 namespace {
+
+const char kTranscriber[] = "C:\\Program Files (x86)\\Quillmark\\ScribeHelper\\scrbhlpr.exe";
 
 double now_ms() {
     static LARGE_INTEGER frequency = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();
@@ -108,7 +113,7 @@ int main(int argc, char** argv) {
             CloseHandle(out);
         }
         if (!apptest::put_on_clipboard(source)) return 1;
-        std::vector<double> downloads, anchors;
+        std::vector<double> downloads, anchors, by_hands;
         for (int i = 0; i <= repetitions; ++i) {   // the first pair warms the file cache
             DeleteFileA(copy.c_str());
             DeleteFileA(log.c_str());
@@ -127,18 +132,32 @@ int main(int argc, char** argv) {
             BOOL copied = CopyFileA(source.c_str(), copy.c_str(), FALSE);
             double anchor = now_ms() - start;
             if (!copied) return 1;
+            // The same work by hand: the copy, then the transcription program started
+            // on it, to the same end point (the stand-in's creation time).
+            DeleteFileA(copy.c_str());
+            DeleteFileA(log.c_str());
+            unsigned long long began = system_time();
+            CopyFileA(source.c_str(), copy.c_str(), FALSE);
+            apptest::Program by_hand("\"" + std::string(kTranscriber) + "\" " + copy, folder);
+            if (!apptest::pump_until([&] { return !(starts = apptest::transcriber_starts(log)).empty(); }, 60000))
+                return 1;
+            double copy_and_start = static_cast<double>(starts[0].created - began) / 10000.0;
+            by_hand.wait(20000);
             if (i > 0) {
                 downloads.push_back(download);
                 anchors.push_back(anchor);
+                by_hands.push_back(copy_and_start);
             }
         }
         DeleteFileA(copy.c_str());
         DeleteFileA(source.c_str());
         a = median(downloads);
         b = median(anchors);
-        std::printf("download of %s, median of %d: VoxFetch %.1f ms (click to transcription start), CopyFileA %.1f ms, ratio %.2f%s\n",
+        double c = median(by_hands);
+        std::printf("download of %s, median of %d: VoxFetch %.1f ms (click to transcription start); "
+                    "CopyFileA %.1f ms, ratio %.2f%s; CopyFileA and CreateProcess of the transcription program %.1f ms, ratio %.2f\n",
                     size >= (1u << 20) ? "100 MB" : "1 KB", repetitions, a, b, a / b,
-                    size >= (1u << 20) ? " (goal at most 1.1)" : "");
+                    size >= (1u << 20) ? " (goal at most 1.1)" : "", c, a / c);
     }
     apptest::click(window, "&Close");
     program.wait(30000);

@@ -32,6 +32,7 @@ control::~control() {
     if (hwnd) DestroyWindow(hwnd);
     if (use) release_ufo(use);
     if (own_font) DeleteObject(own_font);
+    if (own_brush) DeleteObject(own_brush);
 }
 
 void delete_field(field* object) { delete object; }

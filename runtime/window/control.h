@@ -138,6 +138,10 @@ public:
     bool SetIndexProperty(int number, int element, const PropertyValue& value) override;
     // Update: the shown value into the USE variable.
     bool DoProperty(int number, int element) override;
+    // The colours the program gave (FontColor, Color) for a WM_CTLCOLOR... message of
+    // the control, whose defaults are the face's (`on_face`) or the window's: true with
+    // the brush in `result` when it gave any.
+    bool paint_colours(HDC dc, bool on_face, LRESULT& result);
     void set_text(const std::string& caption);
     void set_hidden(bool hide);
     // Moves the control to a place in pixels of the window's client area; the record
@@ -166,6 +170,7 @@ public:
     const char* text;               // in the dump base, or own_text once the program set it
     std::string own_text;
     HFONT own_font = nullptr;       // owned; set through the font properties
+    HBRUSH own_brush = nullptr;     // owned; of the Color property
     const char* picture_text;
     PicDesc picture;
     Ufo* use;

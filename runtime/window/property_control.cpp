@@ -3,6 +3,7 @@
 // selection, the USE variable.
 #include <windows.h>
 #include <commctrl.h>
+#include <cstdlib>
 #include <string>
 #include "kernel/thread_table.h"
 #include "values/stack/value_stack_access.h"
@@ -75,6 +76,16 @@ void enable_tree(control& c, bool on) {
     if (c.hwnd) EnableWindow(c.hwnd, on && c.enabled());
     for (field* child : c.children)
         if (auto* inner = dynamic_cast<control*>(child)) enable_tree(*inner, on);
+}
+
+// A colour as the program gives it: a COLORREF, a system colour (0x80000000 + its
+// index), or -1 for none (the default).
+bool colour_of(const std::string* text, COLORREF* colour) {
+    if (!text || text->empty()) return false;
+    uint32_t value = static_cast<uint32_t>(std::strtoll(text->c_str(), nullptr, 10));
+    if (value == 0xFFFFFFFFu) return false;
+    *colour = (value & 0x80000000u) ? GetSysColor(static_cast<int>(value & 0xFF)) : value & 0xFFFFFF;
+    return true;
 }
 
 }  // namespace
@@ -262,6 +273,17 @@ bool control::DoProperty(int number, int element) {
     return true;
 }
 
+bool control::paint_colours(HDC dc, bool on_face, LRESULT& result) {
+    COLORREF text_colour = 0, back_colour = 0;
+    bool text_given = colour_of(kept(kept_key(kPropFontColor, -1)), &text_colour);
+    bool back_given = colour_of(kept(kept_key(kPropColor, -1)), &back_colour) && own_brush;
+    if (!text_given && !back_given) return false;
+    SetTextColor(dc, text_given ? text_colour : GetSysColor(on_face ? COLOR_BTNTEXT : COLOR_WINDOWTEXT));
+    SetBkColor(dc, back_given ? back_colour : GetSysColor(on_face ? COLOR_BTNFACE : COLOR_WINDOW));
+    result = reinterpret_cast<LRESULT>(back_given ? own_brush : GetSysColorBrush(on_face ? COLOR_BTNFACE : COLOR_WINDOW));
+    return true;
+}
+
 void control::set_text(const std::string& caption) {
     own_text = caption;
     text = own_text.c_str();
@@ -436,6 +458,17 @@ bool control::SetProperty(int number, const PropertyValue& value) {
         if (!hwnd) break;
         SetScrollPos(hwnd, number == kPropVScrollPos ? SB_VERT : SB_HORZ, value.number(), TRUE);
         return true;
+    case kPropFontColor:
+    case kPropColor: {
+        property::SetProperty(number, value);
+        COLORREF colour = 0;
+        if (number == kPropColor) {
+            if (own_brush) DeleteObject(own_brush);
+            own_brush = colour_of(kept(kept_key(number, -1)), &colour) ? CreateSolidBrush(colour) : nullptr;
+        }
+        if (hwnd) InvalidateRect(hwnd, nullptr, TRUE);
+        return true;
+    }
     case kPropType: case kPropFeq: case kPropParent: case kPropHandle: case kPropThread:
     case kPropScreenText: case kPropLineCount: case kPropItems:
         return false;   // read only

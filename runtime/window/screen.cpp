@@ -205,6 +205,13 @@ LRESULT screen::default_procedure(HWND window, UINT message, WPARAM wparam, LPAR
 // extends. Controls' notifications reach their objects.
 bool screen::route(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
     if (route_event_message(*this, message, wparam, lparam, result)) return true;
+    if (message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN || message == WM_CTLCOLOREDIT ||
+        message == WM_CTLCOLORLISTBOX) {
+        // Colours the program gave the control come first.
+        control* about = control_of(reinterpret_cast<HWND>(lparam));
+        bool on_face = message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN;
+        if (about && about->paint_colours(reinterpret_cast<HDC>(wparam), on_face, result)) return true;
+    }
     if (message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN) {
         // Labels, buttons and frames stand on the window's face, as in dialogs.
         SetBkColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_BTNFACE));

@@ -323,6 +323,46 @@ TEST(Properties, ControlKindsReadAndWriteTheirWin32Controls) {
     EXPECT_TRUE(GetWindowLongA(window.control(16), GWL_STYLE) & WS_VISIBLE);
 }
 
+TEST(Properties, ColoursReachTheControlsPainting) {
+    DictationsWindow window;
+    ASSERT_TRUE(window.hwnd());
+    constexpr int kFontColor = 31762, kColor = 31994;
+    HDC dc = CreateCompatibleDC(nullptr);
+    auto colours = [&](int feq, UINT message, COLORREF* text, COLORREF* back, COLORREF* brush) {
+        SetTextColor(dc, RGB(1, 2, 3));
+        SetBkColor(dc, RGB(4, 5, 6));
+        auto given = reinterpret_cast<HBRUSH>(SendMessageA(window.hwnd(), message, reinterpret_cast<WPARAM>(dc),
+                                                           reinterpret_cast<LPARAM>(window.control(feq))));
+        *text = GetTextColor(dc);
+        *back = GetBkColor(dc);
+        LOGBRUSH style = {};
+        GetObjectA(given, sizeof style, &style);
+        *brush = style.lbColor;
+    };
+    COLORREF text, back, brush;
+    set(kFontColor, std::to_string(RGB(255, 0, 0)), 2);
+    colours(2, WM_CTLCOLOREDIT, &text, &back, &brush);
+    EXPECT_EQ(RGB(255, 0, 0), text);
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), back);
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), brush);
+    set(kColor, std::to_string(RGB(0, 128, 0)), 2);
+    colours(2, WM_CTLCOLOREDIT, &text, &back, &brush);
+    EXPECT_EQ(RGB(255, 0, 0), text);
+    EXPECT_EQ(RGB(0, 128, 0), back);
+    EXPECT_EQ(RGB(0, 128, 0), brush);
+    EXPECT_EQ(std::to_string(RGB(0, 128, 0)), get(kColor, 2));
+    // A system colour (0x80000000 + its index) on a label.
+    set(kColor, std::to_string(0x80000000u | COLOR_HIGHLIGHT), 1);
+    colours(1, WM_CTLCOLORSTATIC, &text, &back, &brush);
+    EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), back);
+    EXPECT_EQ(GetSysColor(COLOR_BTNTEXT), text);
+    // None again: the face's colours.
+    set(kColor, "-1", 1);
+    colours(1, WM_CTLCOLORSTATIC, &text, &back, &brush);
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), back);
+    DeleteDC(dc);
+}
+
 TEST(Properties, KeptValuesReadBackAndUseTakesAVariable) {
     DictationsWindow window;
     ASSERT_TRUE(window.hwnd());

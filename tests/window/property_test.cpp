@@ -23,7 +23,7 @@ constexpr int kAt = 31746, kFont = 31760, kFontSize = 31761, kDisable = 31839, k
 constexpr int kTimer = 31878, kSelected = 31887, kItems = 31886, kHandle = 31894;
 constexpr int kAcceptAll = 31898, kVisible = 31911, kEnabled = 31912, kReadOnly = 31867;
 constexpr int kProgress = 31910, kChecked = 31236, kUse = 31248, kFeq = 31249, kParent = 31239;
-constexpr int kLibHook = 31280, kChild = 32010;
+constexpr int kLibHook = 31280, kChild = 32010, kTouched = 31899, kTarget = 31301;
 constexpr int kSystem = -1;
 
 std::string pop_text() {
@@ -124,6 +124,9 @@ TEST(Properties, AcceptAllReadsFalseBeforeTheWalkAndFollowsWrites) {
     EXPECT_EQ("1", get(kAcceptAll, 0, 0, as_argument(window.object())));
     set(kAcceptAll, "0");
     EXPECT_EQ("", get(kAcceptAll));
+    // The flag is the event loop's: SELECT(0) starts the walk.
+    Tsl$SELECT(0, 0, 0);
+    EXPECT_EQ("1", get(kAcceptAll));
 }
 
 TEST(Properties, IndexesReachGroupParts) {
@@ -292,6 +295,9 @@ TEST(Properties, ControlKindsReadAndWriteTheirWin32Controls) {
         {28, kSelected, "1"},
         {12, kReadOnly, ""},
         {5, kText, "1,234"},     // STRSTRING: the variable as its picture shows it
+        {16, 31935, "One"},      // Value of a RADIO: its text without the "&"
+        {18, 31935, "1"},        // of a CHECK
+        {12, kTouched, ""},
     };
     for (size_t i = 0; i < sizeof reads / sizeof reads[0]; ++i)
         EXPECT_EQ(reads[i].expected, get(reads[i].number, reads[i].feq))
@@ -315,6 +321,20 @@ TEST(Properties, ControlKindsReadAndWriteTheirWin32Controls) {
     EXPECT_EQ(-MulDiv(14, dpi, 72), face.lfHeight);
     EXPECT_EQ("14", get(kFontSize, 12));
     EXPECT_EQ("8", get(kFontSize, 13)) << "the other controls keep the window's font";
+
+    // Selections, through the controls' own messages.
+    SendMessageA(window.control(22), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("second"));
+    EXPECT_EQ("2", get(kItems, 22));
+    set(kSelected, "2", 22);
+    EXPECT_EQ(1, SendMessageA(window.control(22), LB_GETCURSEL, 0, 0));
+    EXPECT_EQ("2", get(kSelected, 22));
+    int pages = static_cast<int>(SendMessageA(window.control(28), TCM_GETITEMCOUNT, 0, 0));
+    EXPECT_EQ(std::to_string(pages), get(kItems, 28));
+    set(kTouched, "1", 12);
+    EXPECT_TRUE(SendMessageA(window.control(12), EM_GETMODIFY, 0, 0));
+    EXPECT_EQ("1", get(kTouched, 12));
+    set(31935, "Yes", 18);
+    EXPECT_EQ("Yes", get(31935, 18));
 
     // Hiding a container hides what it holds.
     set(kHide, "1", 15);
@@ -440,6 +460,18 @@ TEST(Properties, HooksAreSetThroughTheSystemProperties) {
     set(31295, "0", 0, 0, kSystem);
     Tsl$LOCKTHREAD();
     EXPECT_EQ(1, g_lock_calls);
+}
+
+TEST(Properties, TargetOfTheSystemObjectIsTheThreadsTargetWindow) {
+    DictationsWindow first;
+    DictationsWindow second;
+    ASSERT_TRUE(first.hwnd() && second.hwnd());
+    EXPECT_EQ(std::to_string(reinterpret_cast<uintptr_t>(second.object())), get(kTarget, 0, 0, kSystem));
+    set(kTarget, std::to_string(reinterpret_cast<uintptr_t>(first.object())), 0, 0, kSystem);
+    EXPECT_EQ(first.object(), Wsl$GetTargetWindow());
+    set(kText, "First", 0);   // window 0: the target
+    EXPECT_EQ("First", text_of(first.hwnd()));
+    EXPECT_NE("First", text_of(second.hwnd()));
 }
 
 TEST(Properties, SystemValues) {

@@ -7,7 +7,7 @@
 
 namespace t60::queues {
 
-uint32_t Order::at(uint32_t i) const {
+const OrderItem& Order::at(uint32_t i) const {
     uint32_t start;
     uint32_t c = locate(i, &start);
     return chunks_[c]->items[i - start];
@@ -67,7 +67,7 @@ Order::Chunk* Order::take_spare() {
     return chunk;
 }
 
-bool Order::insert(uint32_t i, uint32_t entry) {
+bool Order::insert(uint32_t i, OrderItem item) {
     uint32_t c, off;
     if (i == count_ && (count_ == 0 || chunks_[chunk_count_ - 1]->count == kOrderChunk)) {
         // Appending behind a full (or no) chunk starts a new one: orders filled from the
@@ -75,7 +75,7 @@ bool Order::insert(uint32_t i, uint32_t entry) {
         if (!reserve()) return false;
         Chunk* chunk = take_spare();
         chunk->count = 1;
-        chunk->items[0] = entry;
+        chunk->items[0] = item;
         chunks_[chunk_count_++] = chunk;
         ++count_;
         rebuild_fenwick();
@@ -95,7 +95,7 @@ bool Order::insert(uint32_t i, uint32_t entry) {
         Chunk* lower = chunks_[c];
         const uint32_t keep = kOrderChunk / 2;
         upper->count = kOrderChunk - keep;
-        std::memcpy(upper->items, lower->items + keep, upper->count * sizeof(uint32_t));
+        std::memcpy(upper->items, lower->items + keep, upper->count * sizeof(OrderItem));
         lower->count = keep;
         std::memmove(chunks_ + c + 2, chunks_ + c + 1, (chunk_count_ - c - 1) * sizeof(Chunk*));
         chunks_[c + 1] = upper;
@@ -105,20 +105,26 @@ bool Order::insert(uint32_t i, uint32_t entry) {
             off -= keep;
         }
         Chunk* target = chunks_[c];
-        std::memmove(target->items + off + 1, target->items + off, (target->count - off) * sizeof(uint32_t));
-        target->items[off] = entry;
+        std::memmove(target->items + off + 1, target->items + off, (target->count - off) * sizeof(OrderItem));
+        target->items[off] = item;
         ++target->count;
         ++count_;
         rebuild_fenwick();
         return true;
     }
     Chunk* target = chunks_[c];
-    std::memmove(target->items + off + 1, target->items + off, (target->count - off) * sizeof(uint32_t));
-    target->items[off] = entry;
+    std::memmove(target->items + off + 1, target->items + off, (target->count - off) * sizeof(OrderItem));
+    target->items[off] = item;
     ++target->count;
     ++count_;
     add_count(c, 1);
     return true;
+}
+
+void Order::set_prefix(uint32_t i, uint32_t prefix) {
+    uint32_t start;
+    uint32_t c = locate(i, &start);
+    chunks_[c]->items[i - start].prefix = prefix;
 }
 
 void Order::erase(uint32_t i) {
@@ -126,7 +132,7 @@ void Order::erase(uint32_t i) {
     uint32_t c = locate(i, &start);
     Chunk* chunk = chunks_[c];
     uint32_t off = i - start;
-    std::memmove(chunk->items + off, chunk->items + off + 1, (chunk->count - off - 1) * sizeof(uint32_t));
+    std::memmove(chunk->items + off, chunk->items + off + 1, (chunk->count - off - 1) * sizeof(OrderItem));
     --chunk->count;
     --count_;
     if (chunk->count) {
@@ -145,14 +151,14 @@ int64_t Order::find(uint32_t entry) const {
     for (uint32_t c = 0; c < chunk_count_; ++c) {
         const Chunk* chunk = chunks_[c];
         for (uint32_t k = 0; k < chunk->count; ++k) {
-            if (chunk->items[k] == entry) return base + k;
+            if (chunk->items[k].entry == entry) return base + k;
         }
         base += chunk->count;
     }
     return -1;
 }
 
-bool Order::assign(const uint32_t* numbers, uint32_t n) {
+bool Order::assign(const OrderItem* items, uint32_t n) {
     const uint32_t needed = (n + kOrderChunk - 1) / kOrderChunk;
     auto** chunks = static_cast<Chunk**>(allocate((needed ? needed : 1) * sizeof(Chunk*)));
     auto* fenwick = static_cast<uint32_t*>(allocate((needed + 1) * sizeof(uint32_t)));
@@ -172,7 +178,7 @@ bool Order::assign(const uint32_t* numbers, uint32_t n) {
     for (uint32_t k = 0; k < needed; ++k) {
         uint32_t m = n - k * kOrderChunk < kOrderChunk ? n - k * kOrderChunk : kOrderChunk;
         chunks[k]->count = m;
-        std::memcpy(chunks[k]->items, numbers + k * kOrderChunk, m * sizeof(uint32_t));
+        std::memcpy(chunks[k]->items, items + k * kOrderChunk, m * sizeof(OrderItem));
     }
     chunks_ = chunks;
     fenwick_ = fenwick;
@@ -182,9 +188,9 @@ bool Order::assign(const uint32_t* numbers, uint32_t n) {
     return true;
 }
 
-void Order::copy_to(uint32_t* out) const {
+void Order::copy_to(OrderItem* out) const {
     for (uint32_t c = 0; c < chunk_count_; ++c) {
-        std::memcpy(out, chunks_[c]->items, chunks_[c]->count * sizeof(uint32_t));
+        std::memcpy(out, chunks_[c]->items, chunks_[c]->count * sizeof(OrderItem));
         out += chunks_[c]->count;
     }
 }
@@ -199,7 +205,7 @@ void Order::clear() {
     chunk_count_ = chunk_capacity_ = count_ = top_bit_ = 0;
 }
 
-uint32_t Order::Cursor::operator[](uint32_t i) {
+const OrderItem& Order::Cursor::operator[](uint32_t i) {
     if (i < first_ || i > last_) {
         uint32_t start;
         uint32_t c = order_.locate(i, &start);

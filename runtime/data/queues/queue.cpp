@@ -250,9 +250,12 @@ public:
         return n;
     }
 
-    int compare_entry(const CachedOrder& o, uint32_t e, const char* record) {
+    // An entry of the order against a record whose key prefix is given: the record is
+    // read only when the prefixes are equal.
+    int compare_entry(const CachedOrder& o, const OrderItem& item, const char* record, uint32_t prefix) {
+        if (o.comparator.prefixed() && item.prefix != prefix) return item.prefix < prefix ? -1 : 1;
         const uint32_t limit = o.comparator.extent(size);
-        return o.comparator.compare(store.view(e, scratch_a(), limit), record);
+        return o.comparator.compare(store.view(item.entry, scratch_a(), limit), record);
     }
 
     // The insert search: the position after the last entry that is not greater than the
@@ -260,12 +263,13 @@ public:
     // skip below size(), the search runs over the sequence without that position.
     uint32_t insert_position(const CachedOrder& o, const char* record, uint32_t skip = kNone) {
         Order::Cursor at(o.sequence);
+        const uint32_t prefix = o.comparator.prefix(record);
         const uint32_t n = o.sequence.size() - (skip < o.sequence.size() ? 1 : 0);
         int64_t low = 0, high = int64_t{n} - 1;
         while (low <= high) {
             const auto mid = static_cast<uint32_t>((low + high) / 2);
             const uint32_t real = mid < skip ? mid : mid + 1;
-            if (compare_entry(o, at[real], record) <= 0) low = mid + 1;
+            if (compare_entry(o, at[real], record, prefix) <= 0) low = mid + 1;
             else high = int64_t{mid} - 1;
         }
         return static_cast<uint32_t>(low);
@@ -274,11 +278,12 @@ public:
     // The find search: the lowest position whose entry equals the record, or kNone.
     uint32_t find_position(const CachedOrder& o, const char* record) {
         Order::Cursor at(o.sequence);
+        const uint32_t prefix = o.comparator.prefix(record);
         int64_t low = 0, high = int64_t{o.sequence.size()} - 1;
         uint32_t found = kNone;
         while (low <= high) {
             const auto mid = static_cast<uint32_t>((low + high) / 2);
-            const int c = compare_entry(o, at[mid], record);
+            const int c = compare_entry(o, at[mid], record, prefix);
             if (c == 0) found = mid;
             if (c < 0) low = mid + 1;
             else high = int64_t{mid} - 1;
@@ -292,9 +297,10 @@ public:
             uint32_t p = find_position(o, record);
             if (p != kNone) {
                 Order::Cursor at(o.sequence);
+                const uint32_t prefix = o.comparator.prefix(record);
                 for (; p < o.sequence.size(); ++p) {
-                    if (at[p] == e) return p;
-                    if (compare_entry(o, at[p], record) != 0) break;
+                    if (at[p].entry == e) return p;
+                    if (compare_entry(o, at[p], record, prefix) != 0) break;
                 }
             }
         }
@@ -309,7 +315,7 @@ public:
     }
 
     int choose_order(const KeySpec& key, bool* sorted);
-    bool sort(uint32_t* items, uint32_t n, const RecordComparator& comparator);
+    bool sort(OrderItem* items, uint32_t n, const RecordComparator& comparator);
 };
 
 namespace {
@@ -323,7 +329,7 @@ namespace {
 template <class Compare>
 class MergeSort {
 public:
-    MergeSort(uint32_t* items, uint32_t* buffer, Compare compare) : a_(items), buffer_(buffer), compare_(compare) {}
+    MergeSort(OrderItem* items, OrderItem* buffer, Compare compare) : a_(items), buffer_(buffer), compare_(compare) {}
 
     void sort(int64_t low, int64_t high) {
         if (high - low < 9) {
@@ -340,7 +346,7 @@ public:
 private:
     // Positions low..end-1 hold a sorted run: the position after its last entry that is
     // not greater than x.
-    int64_t upper(int64_t low, int64_t end, uint32_t x) {
+    int64_t upper(int64_t low, int64_t end, const OrderItem& x) {
         int64_t lo = 0, hi = end - low - 1;
         while (lo <= hi) {
             const int64_t mid = (lo + hi) / 2;
@@ -351,21 +357,22 @@ private:
     }
     void insertion(int64_t low, int64_t high) {
         for (int64_t k = low + 1; k <= high; ++k) {
-            const uint32_t x = a_[k];
+            const OrderItem x = a_[k];
             const int64_t p = upper(low, k, x);
-            std::memmove(a_ + p + 1, a_ + p, static_cast<size_t>(k - p) * sizeof(uint32_t));
+            std::memmove(a_ + p + 1, a_ + p, static_cast<size_t>(k - p) * sizeof(OrderItem));
             a_[p] = x;
         }
     }
     void merge(int64_t low, int64_t mid, int64_t high) {
-        const int64_t start = upper(low, mid + 1, a_[mid + 1]);
+        const OrderItem first_right = a_[mid + 1];
+        const int64_t start = upper(low, mid + 1, first_right);
         const int64_t left = mid + 1 - start;
-        std::memcpy(buffer_, a_ + start, static_cast<size_t>(left) * sizeof(uint32_t));
+        std::memcpy(buffer_, a_ + start, static_cast<size_t>(left) * sizeof(OrderItem));
         int64_t i = 0, j = mid + 1, out = start;
         for (;;) {
             while (j <= high && compare_(a_[j], buffer_[i]) <= 0) a_[out++] = a_[j++];
             if (j > high) {
-                std::memcpy(a_ + out, buffer_ + i, static_cast<size_t>(left - i) * sizeof(uint32_t));
+                std::memcpy(a_ + out, buffer_ + i, static_cast<size_t>(left - i) * sizeof(OrderItem));
                 return;
             }
             while (i < left && compare_(buffer_[i], a_[j]) <= 0) a_[out++] = buffer_[i++];
@@ -373,23 +380,24 @@ private:
         }
     }
 
-    uint32_t* a_;
-    uint32_t* buffer_;
+    OrderItem* a_;
+    OrderItem* buffer_;
     Compare compare_;
 };
 
 }  // namespace
 
-bool QueueObject::sort(uint32_t* items, uint32_t n, const RecordComparator& comparator) {
+bool QueueObject::sort(OrderItem* items, uint32_t n, const RecordComparator& comparator) {
     if (n < 2) return true;
-    auto* buffer = static_cast<uint32_t*>(allocate((size_t{n} / 2 + 1) * sizeof(uint32_t)));
+    auto* buffer = static_cast<OrderItem*>(allocate((size_t{n} / 2 + 1) * sizeof(OrderItem)));
     if (!buffer) return false;
     const uint32_t limit = comparator.extent(size);
     char* a = scratch_a();
     char* b = scratch_b();
     EntryStore& entries = store;
-    auto compare = [&](uint32_t x, uint32_t y) {
-        return comparator.compare(entries.view(x, a, limit), entries.view(y, b, limit));
+    auto compare = [&](const OrderItem& x, const OrderItem& y) {
+        if (x.prefix != y.prefix) return x.prefix < y.prefix ? -1 : 1;
+        return comparator.compare(entries.view(x.entry, a, limit), entries.view(y.entry, b, limit));
     };
     MergeSort<decltype(compare)>(items, buffer, compare).sort(0, int64_t{n} - 1);
     std::free(buffer);
@@ -413,9 +421,16 @@ int QueueObject::choose_order(const KeySpec& key, bool* sorted) {
     RecordComparator comparator;
     if (!comparator.build(layout, key, size)) return kQueueBadKey;
     const uint32_t n = current->sequence.size();
-    auto* items = static_cast<uint32_t*>(allocate((n ? n : 1) * sizeof(uint32_t)));
+    auto* items = static_cast<OrderItem*>(allocate((n ? n : 1) * sizeof(OrderItem)));
     if (!items) return kQueueNoMemory;
     current->sequence.copy_to(items);
+    if (comparator.prefixed()) {
+        for (uint32_t i = 0; i < n; ++i) {
+            items[i].prefix = comparator.prefix(store.view(items[i].entry, scratch_a(), comparator.extent(size)));
+        }
+    } else {
+        for (uint32_t i = 0; i < n; ++i) items[i].prefix = 0;
+    }
     CachedOrder* fresh = nullptr;
     if (order_count < kMaxOrders) fresh = new_order();
     bool ok = (order_count == kMaxOrders || fresh) && sort(items, n, comparator);
@@ -483,7 +498,7 @@ void place_new_entry(QueueObject& o, uint32_t e, const char* record, uint32_t at
         if (&order == o.current && at != kNone) p = at;
         else if (&order != o.current && order.keyed) p = o.insert_position(order, record);
         else p = order.sequence.size();
-        order.sequence.insert(p, e);
+        order.sequence.insert(p, {e, order.comparator.prefix(record)});
         if (&order == o.current) order.current = p + 1;
         else if (order.current > p) ++order.current;
     }
@@ -560,7 +575,7 @@ int queue_get_at(QueueBlock& q, int32_t position) {
         return kQueueNotFound;
     }
     if (position < 0 || static_cast<uint32_t>(position) > order.sequence.size()) return kQueueNotFound;
-    o.store.load(order.sequence.at(static_cast<uint32_t>(position) - 1), static_cast<char*>(q.buffer));
+    o.store.load(order.sequence.at(static_cast<uint32_t>(position) - 1).entry, static_cast<char*>(q.buffer));
     order.current = static_cast<uint32_t>(position);
     return 0;
 }
@@ -571,7 +586,7 @@ int queue_get_key(QueueBlock& q, const KeySpec& key) {
     CachedOrder& order = *o.current;
     const uint32_t p = o.find_position(order, static_cast<const char*>(q.buffer));
     if (p == kNone) return kQueueNotFound;
-    o.store.load(order.sequence.at(p), static_cast<char*>(q.buffer));
+    o.store.load(order.sequence.at(p).entry, static_cast<char*>(q.buffer));
     order.current = p + 1;
     return 0;
 }
@@ -582,7 +597,7 @@ int queue_put(QueueBlock& q, const KeySpec* key) {
     CachedOrder& current = *o.current;
     // The rule for a PUT without a current entry is ours: nothing is replaced.
     if (current.current == 0 || current.current > current.sequence.size()) return kQueueNotFound;
-    const uint32_t e = current.sequence.at(current.current - 1);
+    const uint32_t e = current.sequence.at(current.current - 1).entry;
     char* old_record = o.scratch_old();
     o.store.load(e, old_record);
     char* record = static_cast<char*>(q.buffer);
@@ -609,8 +624,11 @@ int queue_put(QueueBlock& q, const KeySpec* key) {
         const uint32_t from = old_at[k];
         if (from == kNone || from >= order.sequence.size()) continue;
         const uint32_t to = o.insert_position(order, record, from);
-        if (to == from) continue;
-        order.sequence.insert(to < from ? to : to + 1, e);
+        if (to == from) {
+            order.sequence.set_prefix(from, order.comparator.prefix(record));
+            continue;
+        }
+        order.sequence.insert(to < from ? to : to + 1, {e, order.comparator.prefix(record)});
         order.sequence.erase(to < from ? from + 1 : from);
         if (order.current) {
             uint32_t c = order.current - 1;
@@ -632,7 +650,7 @@ int queue_delete(QueueBlock& q) {
     QueueObject& o = *q.object;
     CachedOrder& current = *o.current;
     if (current.current == 0 || current.current > current.sequence.size()) return kQueueNotFound;
-    const uint32_t e = current.sequence.at(current.current - 1);
+    const uint32_t e = current.sequence.at(current.current - 1).entry;
     char* old_record = o.scratch_old();
     o.store.load(e, old_record);
     for (uint32_t k = 0; k < o.order_count; ++k) {

@@ -211,11 +211,63 @@ PartCompare compare_for(int32_t type) {
 
 }  // namespace
 
+namespace {
+
+enum PrefixKind { kNoPrefix, kPrefixText, kPrefixCstring, kPrefixPstring, kPrefixByte, kPrefixShort,
+                  kPrefixUshort, kPrefixLong, kPrefixUlong };
+
+int prefix_kind(int32_t type) {
+    switch (type) {
+    case kTypeString: case kTypeString2: case kTypeGroup:
+        return process_locale().has_digraphs ? kNoPrefix : kPrefixText;
+    case kTypeCstring: return process_locale().has_digraphs ? kNoPrefix : kPrefixCstring;
+    case kTypePstring: return process_locale().has_digraphs ? kNoPrefix : kPrefixPstring;
+    case kTypeByte: return kPrefixByte;
+    case kTypeShort: return kPrefixShort;
+    case kTypeUshort: return kPrefixUshort;
+    case kTypeDate: case kTypeTime: case kTypeLong: return kPrefixLong;
+    case kTypeUlong: return kPrefixUlong;
+    default: return kNoPrefix;
+    }
+}
+
+// The weights of the first four characters of a text, read as blank-padded.
+uint32_t text_prefix(const char* text, std::size_t length) {
+    const LocaleTables& tables = process_locale();
+    uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const unsigned char c = i < length ? static_cast<unsigned char>(text[i]) : ' ';
+        value = value << 8 | tables.weights[c];
+    }
+    return value;
+}
+
+}  // namespace
+
+uint32_t RecordComparator::prefix(const char* record) const {
+    if (!prefix_kind_) return 0;
+    const KeyPart& part = parts_[0];
+    const char* field = record + part.offset;
+    uint32_t value = 0;
+    switch (prefix_kind_) {
+    case kPrefixText: value = text_prefix(field, part.size); break;
+    case kPrefixCstring: value = text_prefix(field, cstring_length(field, part.size)); break;
+    case kPrefixPstring: value = part.size ? text_prefix(field + 1, pstring_length(field, part.size)) : text_prefix("", 0); break;
+    case kPrefixByte: value = static_cast<unsigned char>(*field); break;
+    case kPrefixShort: { int16_t v; std::memcpy(&v, field, 2); value = static_cast<uint32_t>(int32_t{v}) ^ 0x80000000u; break; }
+    case kPrefixUshort: { uint16_t v; std::memcpy(&v, field, 2); value = v; break; }
+    case kPrefixLong: { int32_t v; std::memcpy(&v, field, 4); value = static_cast<uint32_t>(v) ^ 0x80000000u; break; }
+    case kPrefixUlong: std::memcpy(&value, field, 4); break;
+    }
+    return part.descending ? ~value : value;
+}
+
 bool RecordComparator::build(const GroupLayout* layout, const KeySpec& key, uint32_t record_size) {
     layout_ = layout;
     procedure_ = key.procedure;
     count_ = 0;
     extent_ = 0;
+    prefix_kind_ = kNoPrefix;
     if (procedure_ || !layout) return true;
     for (uint32_t k = 0; k < key.count; ++k) {
         const int32_t n = key.fields[k];
@@ -236,6 +288,7 @@ bool RecordComparator::build(const GroupLayout* layout, const KeySpec& key, uint
         if (uint64_t{f.offset} + size > record_size) return false;
         if (f.offset + size > extent_) extent_ = f.offset + size;
     }
+    if (count_) prefix_kind_ = prefix_kind(parts_[0].type);
     return true;
 }
 

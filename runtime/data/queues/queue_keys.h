@@ -74,7 +74,23 @@ public:
     // procedure).
     uint32_t extent(uint32_t record_size) const { return procedure_ ? record_size : extent_; }
 
+    // The key prefix of a record: a value whose unsigned order is the order of the first
+    // component wherever two prefixes differ, so that compare() need only be asked when
+    // they are equal. Integer kinds give their value (sign bit flipped); texts the
+    // collation weights of their first four characters, blank-padded. A descending
+    // component gives the complement. Keys whose first component has no such value (a
+    // procedure, decimals, floating kinds, texts under a locale with digraphs) give 0
+    // for every record.
+    bool prefixed() const { return prefix_kind_ != 0; }
+    uint32_t prefix(const char* record) const;
+    // compare(a, b) for two records whose prefixes are known.
+    int compare(const char* a, uint32_t a_prefix, const char* b, uint32_t b_prefix) const {
+        if (a_prefix != b_prefix) return a_prefix < b_prefix ? -1 : 1;
+        return compare(a, b);
+    }
+
 private:
+    int prefix_kind_ = 0;
     const GroupLayout* layout_ = nullptr;
     CompareProcedure procedure_ = nullptr;
     uint32_t count_ = 0;

@@ -4,7 +4,8 @@
 // own comparison. After each operation the record buffer, the status (error code),
 // RECORDS, POINTER, POSITION and the change count must agree.
 //
-// Replay one sequence with QUEUE_SEED=<seed> (and QUEUE_OPERATIONS=<n>).
+// Replay one sequence with QUEUE_SEED=<seed> (and QUEUE_OPERATIONS=<n>); odd seeds run
+// under the locale with digraphs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -381,8 +382,12 @@ struct Differential : ::testing::Test {
         g_ufo_platform.values = []() -> ValueStack& { return g_values; };
         g_ufo_platform.decimals = []() -> DecimalStack& { return g_decimals; };
         saved_locale_ = process_locale();
-        // Digraphs: a sharp s sorts as "ss", AE as "AE".
-        apply_locale_setting(process_locale(), "TSLDIGRAPH", "\xDFss,\xC6" "AE", kSystem);
+    }
+    // Digraphs: a sharp s sorts as "ss", AE as "AE" (texts are then compared in full;
+    // without them the orders keep key prefixes of texts).
+    void use_digraphs(bool on) {
+        process_locale() = saved_locale_;
+        if (on) apply_locale_setting(process_locale(), "TSLDIGRAPH", "\xDFss,\xC6" "AE", kSystem);
     }
     void TearDown() override {
         EXPECT_EQ(g_values.depth, 0u);
@@ -565,7 +570,7 @@ void run_sequence(uint32_t seed, int operations, uint32_t fill) {
         const int want_status = model.position(buffer, want);
         ASSERT_EQ(got_status, want_status) << where << ": POSITION's status; key " << (&pk - pool.data()) << " buffer "
                                            << describe(buffer) << " model order " << model.dump(describe);
-        ASSERT_EQ(got, want) << where << ": POSITION";
+        ASSERT_EQ(got, want) << where << ": POSITION of " << describe(buffer) << " in " << model.dump(describe);
     }
 }
 
@@ -574,17 +579,22 @@ uint32_t env_number(const char* name, uint32_t otherwise) {
     return text && *text ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : otherwise;
 }
 
-// Plain records (24 bytes) and packed ones (160 bytes, most of them blanks); four
-// seeds of 15,000 operations each, 120,000 in all.
+// Plain records (24 bytes) and packed ones (160 bytes, most of them blanks), under a
+// locale with digraphs and under the default one; two seeds of 15,000 operations each
+// for every pair, 120,000 in all.
 TEST_F(Differential, RandomOperationsAgreeWithTheModel) {
     const uint32_t only = env_number("QUEUE_SEED", 0);
     const int operations = static_cast<int>(env_number("QUEUE_OPERATIONS", 15000));
-    for (uint32_t fill : {4u, 140u}) {
-        for (uint32_t seed : {1u, 2u, 3u, 4u}) {
-            if (only && seed != only) continue;
-            SCOPED_TRACE("record of " + std::to_string(kFill + fill) + " bytes");
-            run_sequence(seed, operations, fill);
-            if (HasFatalFailure()) return;
+    for (bool digraphs : {true, false}) {
+        use_digraphs(digraphs);
+        for (uint32_t fill : {4u, 140u}) {
+            for (uint32_t seed : {1u, 2u, 3u, 4u, only}) {
+                if (only ? seed != only || digraphs != (only % 2 == 1) : !seed || (seed % 2 == 1) != digraphs) continue;
+                SCOPED_TRACE("record of " + std::to_string(kFill + fill) + " bytes" +
+                             (digraphs ? ", digraphs" : ", no digraphs"));
+                run_sequence(seed, operations, fill);
+                if (HasFatalFailure()) return;
+            }
         }
     }
 }

@@ -194,7 +194,7 @@ TEST(Order, FollowsAVectorThroughRandomInsertsAndErases) {
             // Half at the end (the chunks of an order filled from the end), half anywhere.
             uint32_t at = random() % 2 ? static_cast<uint32_t>(model.size())
                                        : static_cast<uint32_t>(random() % (model.size() + 1));
-            ASSERT_TRUE(order.insert(at, static_cast<uint32_t>(step)));
+            ASSERT_TRUE(order.insert(at, {static_cast<uint32_t>(step), 0}));
             model.insert(model.begin() + at, static_cast<uint32_t>(step));
         } else {
             uint32_t at = static_cast<uint32_t>(random() % model.size());
@@ -203,20 +203,23 @@ TEST(Order, FollowsAVectorThroughRandomInsertsAndErases) {
         }
         if (step % 997 == 0) {
             ASSERT_EQ(order.size(), model.size()) << "step " << step;
-            std::vector<uint32_t> copy(model.size());
-            order.copy_to(copy.data());
+            std::vector<OrderItem> items(model.size());
+            order.copy_to(items.data());
+            std::vector<uint32_t> copy;
+            for (const OrderItem& item : items) copy.push_back(item.entry);
             ASSERT_EQ(copy, model) << "step " << step;
             Order::Cursor at(order);
-            for (uint32_t i = 0; i < model.size(); i += 37) ASSERT_EQ(at[i], model[i]) << "step " << step;
+            for (uint32_t i = 0; i < model.size(); i += 37) ASSERT_EQ(at[i].entry, model[i]) << "step " << step;
             if (!model.empty()) {
                 EXPECT_EQ(order.find(model.back()), static_cast<int64_t>(model.size() - 1));
             }
         }
     }
-    std::vector<uint32_t> numbers(5000);
-    for (uint32_t i = 0; i < numbers.size(); ++i) numbers[i] = i * 3;
+    std::vector<OrderItem> numbers(5000);
+    for (uint32_t i = 0; i < numbers.size(); ++i) numbers[i] = {i * 3, i};
     ASSERT_TRUE(order.assign(numbers.data(), 5000));
-    EXPECT_EQ(order.at(4999), 4999u * 3);
+    EXPECT_EQ(order.at(4999).entry, 4999u * 3);
+    EXPECT_EQ(order.at(4999).prefix, 4999u);
     EXPECT_EQ(order.find(7), -1);
 }
 

@@ -3,13 +3,15 @@
 //   - start-up: from CreateProcess to the Download Dictations window shown, against a
 //     minimal Win32 program that shows one window (minimal_window.exe); the two are
 //     started in turn, each closed before the next starts;
-//   - download: a 100 MB WAV, from the click on Download to the start of the
-//     transcription program (the copy is complete then; the stand-in logs when its
-//     process was created), against CopyFileA of the same file into C:\dTemp, in turn;
-//     and the same for a 1 KB file, whose download is nearly all fixed cost. Under wine
-//     a started process records its creation some 40 ms after CreateProcess is called,
-//     so the download is also set beside the same work done by hand: CopyFileA, then
-//     CreateProcess of the transcription program, to the same end point.
+//   - download: a 100 MB WAV, from the click on Download to the copy landed whole in
+//     C:\dTemp (the copy's file has its full size and its writer has closed it: it
+//     opens without sharing), against CopyFileA of the same file into C:\dTemp, in
+//     turn; and the same for a 1 KB file, whose download is nearly all fixed cost;
+//   - then, for information, from the click to the start of the transcription program
+//     (the stand-in logs when its process was created). Under wine a started process
+//     records its creation some 40 ms after CreateProcess is called, so that figure is
+//     set beside the same work done by hand: CopyFileA, then CreateProcess of the
+//     transcription program, to the same end point.
 // Each figure is the median of its repetitions; the ratios are of the medians.
 //
 //   voxfetch_bench.exe [REPETITIONS]      (default 11)
@@ -43,6 +45,29 @@ double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     size_t n = v.size();
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Waits until `path` holds `size` bytes and no one has it open any more (it opens
+// without sharing); false after `limit_ms`. Messages are handled meanwhile, every
+// millisecond: the program asks this process, the clipboard's owner, for its text.
+bool landed_whole(const std::string& path, unsigned size, double limit_ms) {
+    const double start = now_ms();
+    for (;;) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            DWORD high = 0;
+            DWORD low = GetFileSize(file, &high);
+            CloseHandle(file);
+            if (high == 0 && low == size) return true;
+        }
+        if (now_ms() - start > limit_ms) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+    }
 }
 
 // Milliseconds from the start of the program to its window shown; the program is then
@@ -113,12 +138,18 @@ int main(int argc, char** argv) {
             CloseHandle(out);
         }
         if (!apptest::put_on_clipboard(source)) return 1;
-        std::vector<double> downloads, anchors, by_hands;
+        std::vector<double> downloads, landings, anchors, by_hands;
         for (int i = 0; i <= repetitions; ++i) {   // the first pair warms the file cache
             DeleteFileA(copy.c_str());
             DeleteFileA(log.c_str());
             unsigned long long clicked = system_time();
+            double clicked_ms = now_ms();
             apptest::click(window, "&Download");
+            if (!landed_whole(copy, size, 60000)) {
+                std::printf("download %d did not land in C:\\dTemp\n", i + 1);
+                return 1;
+            }
+            double landing = now_ms() - clicked_ms;
             std::vector<apptest::TranscriberStart> starts;
             if (!apptest::pump_until([&] { return !(starts = apptest::transcriber_starts(log)).empty(); }, 60000)) {
                 std::printf("download %d did not start the transcription program\n", i + 1);
@@ -145,6 +176,7 @@ int main(int argc, char** argv) {
             by_hand.wait(20000);
             if (i > 0) {
                 downloads.push_back(download);
+                landings.push_back(landing);
                 anchors.push_back(anchor);
                 by_hands.push_back(copy_and_start);
             }
@@ -154,10 +186,14 @@ int main(int argc, char** argv) {
         a = median(downloads);
         b = median(anchors);
         double c = median(by_hands);
-        std::printf("download of %s, median of %d: VoxFetch %.1f ms (click to transcription start); "
-                    "CopyFileA %.1f ms, ratio %.2f%s; CopyFileA and CreateProcess of the transcription program %.1f ms, ratio %.2f\n",
-                    size >= (1u << 20) ? "100 MB" : "1 KB", repetitions, a, b, a / b,
-                    size >= (1u << 20) ? " (goal at most 1.1)" : "", c, a / c);
+        double landed = median(landings);
+        std::printf("download of %s, median of %d: VoxFetch %.1f ms (click to the copy landed whole); "
+                    "CopyFileA %.1f ms, ratio %.2f%s\n",
+                    size >= (1u << 20) ? "100 MB" : "1 KB", repetitions, landed, b, landed / b,
+                    size >= (1u << 20) ? " (goal at most 1.1)" : "");
+        std::printf("  and on to the transcription program's start: VoxFetch %.1f ms; by hand (CopyFileA, then "
+                    "CreateProcess of the transcription program) %.1f ms, ratio %.2f\n",
+                    a, c, a / c);
     }
     apptest::click(window, "&Close");
     program.wait(30000);

@@ -61,6 +61,9 @@ enum class WindowKind : uint8_t {
 void post_event(screen& window, uint32_t number, field* about);
 void discard_events(screen& window);
 void free_events(screen& window);
+// A control is going: its waiting events go without reaching the body, and the current
+// event no longer names it.
+void forget_field_events(screen& window, field* gone);
 
 // The menu bar's seam: the menu layer installs how a window's menu bar is built from
 // its record (the Win32 menu handed to CreateWindowEx). Without it windows open with

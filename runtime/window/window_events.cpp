@@ -72,10 +72,29 @@ void discard_events(screen& window) {
     if (!events) return;
     events->queue.clear();
     window.accept_all = false;
-    // A pass in progress still refers to its event; it goes when the pump ends.
+    // A pass in progress still refers to its event; it goes when the pump ends, and no
+    // longer names the controls, which are gone.
     if (!events->delivering) {
         delete events->current;
         events->current = nullptr;
+    } else if (events->current) {
+        events->current->about = nullptr;
+        events->current->selected = nullptr;
+    }
+}
+
+void forget_field_events(screen& window, field* gone) {
+    WindowEvents* events = existing_events(window);
+    if (!events) return;
+    events->queue.sweep([&](Event* event) {
+        if (event->selected == gone) event->selected = nullptr;
+        if (event->about != gone) return false;
+        delete event;
+        return true;
+    });
+    if (Event* current = events->current) {
+        if (current->about == gone) current->about = nullptr;
+        if (current->selected == gone) current->selected = nullptr;
     }
 }
 
@@ -311,6 +330,10 @@ bool route_event_message(screen& window, UINT message, WPARAM wparam, LPARAM lpa
         return false;
     case WM_ACTIVATE:
         activate(window, LOWORD(wparam) != WA_INACTIVE);
+        return false;
+    case WM_MDIACTIVATE:
+        // An MDI child learns of its activation this way, not through WM_ACTIVATE.
+        activate(window, reinterpret_cast<HWND>(lparam) == window.hwnd);
         return false;
     case WM_INITMENU: {
         HMENU system = GetSystemMenu(window.hwnd, FALSE);

@@ -110,6 +110,7 @@ void T60_CALL Wsl$DeleteControl(TslControl* object) {
             break;
         }
     if (c->window->focus == c) c->window->focus = nullptr;
+    forget_field_events(*c->window, c);
     delete_field(c);
 }
 

@@ -526,6 +526,26 @@ TEST(WindowLoop, QueryAndTransferFunctions) {
     EXPECT_EQ(seen.focus, 3);
 }
 
+// Events waiting for a control that is deleted go without reaching the body.
+TEST(WindowLoop, EventsOfADeletedControlNeverReachTheBody) {
+    Sample sample;
+    run_sample(sample, [](Sample& s, int event, int) {
+        if (event == 515) {
+            Tsl$POST(1, 5, 0, 0);
+            Tsl$POST(2, 5, 0, 0);
+            Tsl$POST(1, 6, 0, 0);
+            auto* list = reinterpret_cast<TslControl*>(
+                SendMessageA(s.control(5), RegisterWindowMessageA("TW_QUERY_PFIELD"), 0, 0));
+            Wsl$DeleteControl(list);
+            Tsl$POST(513, 0, 0, 0);
+        }
+        return 0;
+    });
+    ASSERT_FALSE(sample.expired);
+    EXPECT_EQ(without_focus(sample.passes), (std::vector<Pass>{{515, 0, 0}, {561, 0, 0}, {1, 6, 0}, {513, 0, 0}}))
+        << show(sample.passes);
+}
+
 TEST(WindowLoop, PrintEventNamesEvents) {
     const struct {
         int number;

@@ -83,6 +83,7 @@ inline __m128i read_field(const uint8_t* f, int size) {
         __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(f + size - 8));
         if (ibm) tail = _mm_and_si128(tail, _mm_set_epi32(0, 0, static_cast<int>(0xF0FFFFFF), -1));
         else head = _mm_and_si128(head, _mm_set_epi32(0, 0, -1, static_cast<int>(0xFFFFFF0F)));
+        if (!ibm && size == 8) tail = head;   // the same eight bytes: the one without the sign
         // The head moves up past the 16 - size bytes before the field; what it then
         // holds beyond byte 7 is in the tail.
         return _mm_unpacklo_epi64(_mm_sll_epi64(head, _mm_cvtsi32_si128(8 * (16 - size))), tail);

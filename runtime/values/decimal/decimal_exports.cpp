@@ -37,7 +37,7 @@ Operands pop_operands(DecimalStack& stack) {
 }
 
 // The same as the slots hold them, perhaps packed, for the operations on slots.
-Operands pop_held_operands(DecimalStack& stack) {
+__attribute__((always_inline)) inline Operands pop_held_operands(DecimalStack& stack) {
     need_entries(stack, 2);
     DecimalEntry& right = dec_pop_held_slot(stack);
     return {dec_peek_held_slot(stack, 0), right};

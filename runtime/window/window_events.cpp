@@ -309,6 +309,7 @@ bool route_event_message(screen& window, UINT message, WPARAM wparam, LPARAM lpa
         return true;
     case kSelectingMessage: {
         auto* about = reinterpret_cast<control*>(lparam);
+        result = 0;
         if (!about || about->window != &window || !about->IsField() || window.closing) return true;
         window.focus = about;
         deliver_now(make_event(event_code(kEvSelecting), window, about));
@@ -477,6 +478,12 @@ void window_pump(LoopRun& run) {
             if (events.do_event) post_event(window, events.do_event, nullptr);
             continue;
         }
+        // Enter presses the default button: a changed entry with the focus is completed
+        // first, as leaving it would.
+        if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN)
+            if (control* entry = control_of(message.hwnd))
+                if (entry->window == &window && (entry->type == kTypeEntry || entry->type == kTypeSpin))
+                    complete_entry(*entry);
         if (window.hwnd && IsDialogMessageA(window.hwnd, &message)) {
             if (run.abandoned) return;
             continue;

@@ -759,6 +759,32 @@ TEST(WindowLoop, AThousandLoopsLeftByLongjmpKeepMemoryAndHandlesFlat) {
     }
 }
 
+// Enter in a changed entry completes it, then presses the default button.
+TEST(WindowLoop, EnterInAChangedEntryAcceptsItThenTheDefaultButton) {
+    Sample sample;
+    bool typed = false;
+    std::string name_taken;
+    run_sample(sample, [&](Sample& s, int event, int feq) {
+        if (event == 518 && !typed) {
+            typed = true;
+            Tsl$SELECT(2, 0, 0);
+            HWND entry = s.control(2);
+            PostMessageA(entry, WM_CHAR, 'C', 1);
+            PostMessageA(entry, WM_KEYDOWN, VK_RETURN, 1);
+            PostMessageA(entry, WM_KEYUP, VK_RETURN, 0xC0000001);
+        } else if (event == 1 && feq == 2) {
+            name_taken.assign(s.name, 1);
+        } else if (event == 1 && feq == 4) {
+            Tsl$POST(513, 0, 0, 0);
+        }
+        return 0;
+    });
+    ASSERT_FALSE(sample.expired) << show(sample.passes);
+    EXPECT_EQ(name_taken, "C");
+    EXPECT_EQ(without_focus(sample.passes), (std::vector<Pass>{{515, 0, 0}, {561, 0, 0}, {1, 2, 0}, {1, 4, 0}, {513, 0, 0}}))
+        << show(sample.passes);
+}
+
 TEST(WindowLoop, EventAndFieldOutsideAnyLoopAreZero) {
     EXPECT_EQ(Tsl$EVENT(), 0);
     EXPECT_EQ(Tsl$FIELD(), 0);

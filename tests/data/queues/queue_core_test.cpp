@@ -1,14 +1,18 @@
-// queue_core_test.cpp - the queue engine when memory runs out: every operation that
-// allocates reports 8 and leaves the queue as it was, whichever allocation fails.
+// queue_core_test.cpp - the queue engine when memory runs out (every operation that
+// allocates reports 8 and leaves the queue as it was, whichever allocation fails), and
+// key comparisons and prefixes against the typed variables' comparison.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "data/queues/queue.h"
 #include "kernel/allocator.h"
+#include "values/decimal/decimal_stack.h"
+#include "values/stack/value_stack.h"
 
 namespace t60::queues {
 namespace {
@@ -142,6 +146,85 @@ TEST(QueueMemory, AQueueObjectThatCannotBeMadeLeavesNone) {
         EXPECT_EQ(queue.q.object, nullptr) << n;
     }
     EXPECT_NE(queue.q.object, nullptr);
+}
+
+}  // namespace
+}  // namespace t60::queues
+
+namespace t60::queues {
+namespace {
+
+ValueStack g_values;
+DecimalStack g_decimals;
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+// Every kind of key field, compared by the queue's comparison and by its key prefix,
+// agrees with the typed variables' own comparison (Ufo::Distincts) on random values,
+// ascending and descending: where two prefixes differ, they order the records as the
+// full comparison does.
+TEST(QueueKeys, ComparisonsAndPrefixesAgreeWithTheTypedVariables) {
+    init_value_stack(g_values, nullptr);
+    g_decimals.init(nullptr);
+    const UfoPlatform saved = g_ufo_platform;
+    g_ufo_platform = {};
+    g_ufo_platform.values = []() -> ValueStack& { return g_values; };
+    g_ufo_platform.decimals = []() -> DecimalStack& { return g_decimals; };
+    const FieldLayout fields[] = {
+        {"S", kTypeString, 0, 6, 0, 0, nullptr, 0},    {"C", kTypeCstring, 6, 6, 0, 0, nullptr, 0},
+        {"P", kTypePstring, 12, 6, 0, 0, nullptr, 0},  {"B", kTypeByte, 18, 1, 0, 0, nullptr, 0},
+        {"SH", kTypeShort, 19, 2, 0, 0, nullptr, 0},   {"US", kTypeUshort, 21, 2, 0, 0, nullptr, 0},
+        {"L", kTypeLong, 23, 4, 0, 0, nullptr, 0},     {"UL", kTypeUlong, 27, 4, 0, 0, nullptr, 0},
+        {"R", kTypeReal, 31, 8, 0, 0, nullptr, 0},     {"PD", kTypePdecimal, 39, 3, 1, 0, nullptr, 0},
+        {"T", kTypeTime, 42, 4, 0, 0, nullptr, 0},
+    };
+    const GroupLayout layout = {46, 11, fields};
+    std::mt19937 random(5);
+    auto random_record = [&] {
+        std::string r(46, '\0');
+        for (char& c : r) c = static_cast<char>("ab AB\0\x05\xE9z"[random() % 9]);
+        // Small values, so that equal ones occur; some with the sign bit set.
+        for (uint32_t at : {19u, 21u, 23u, 27u, 42u}) {
+            int32_t v = static_cast<int32_t>(random() % 7) - 3;
+            if (random() % 4 == 0) v = static_cast<int32_t>(random());
+            std::memcpy(&r[at], &v, at == 19 || at == 21 ? 2 : 4);
+        }
+        double d = static_cast<double>(static_cast<int>(random() % 5) - 2) / 3;
+        std::memcpy(&r[31], &d, 8);
+        const unsigned char pd[3] = {static_cast<unsigned char>(random() % 10 << 4 | random() % 10),
+                                     static_cast<unsigned char>(random() % 10 << 4),
+                                     static_cast<unsigned char>(random() % 2 ? 0x0F : 0x0D)};
+        std::memcpy(&r[39], pd, 3);
+        r[12] = static_cast<char>(random() % 8);   // PSTRING lengths, some beyond the field
+        return r;
+    };
+    for (int32_t number = 1; number <= 11; ++number) {
+        for (int32_t direction : {1, -1}) {
+            const int32_t list[] = {number * direction, 0};
+            KeySpec spec;
+            ASSERT_EQ(key_from_list(&layout, list, spec), 0);
+            RecordComparator comparator;
+            ASSERT_TRUE(comparator.build(&layout, spec, layout.size));
+            const FieldLayout& f = fields[number - 1];
+            for (int k = 0; k < 3000; ++k) {
+                std::string a = random_record(), b = random_record();
+                if (k % 3 == 0) b.replace(f.offset, f.size, a, f.offset, f.size);
+                Ufo* x = make_ufo(f.type, &a[f.offset], f.size, f.places, 0);
+                Ufo* y = make_ufo(f.type, &b[f.offset], f.size, f.places, 0);
+                const int expected = sign(x->Distincts(*y)) * direction;
+                release_ufo(x);
+                release_ufo(y);
+                ASSERT_EQ(sign(comparator.compare(a.data(), b.data())), expected) << "field " << f.name << " " << direction;
+                const uint32_t pa = comparator.prefix(a.data()), pb = comparator.prefix(b.data());
+                if (pa != pb) ASSERT_EQ(pa < pb ? -1 : 1, expected) << "prefix of field " << f.name << " " << direction;
+                if (expected == 0) ASSERT_EQ(pa, pb) << "field " << f.name;
+            }
+        }
+    }
+    EXPECT_EQ(g_values.depth, 0u);
+    EXPECT_EQ(g_decimals.depth, 0u);
+    clear_value_stack(g_values);
+    g_ufo_platform = saved;
 }
 
 }  // namespace

@@ -329,6 +329,15 @@ bool route_event_message(screen& window, UINT message, WPARAM wparam, LPARAM lpa
                 return true;
             }
         return false;
+    case WM_NEXTDLGCTL: {
+        // Focus navigation (Tab and Shift+Tab through the dialog keys): wparam names the
+        // control when lparam says so, else the next (0) or previous tab stop.
+        HWND next = LOWORD(lparam) ? reinterpret_cast<HWND>(wparam)
+                                   : GetNextDlgTabItem(window.hwnd, GetFocus(), wparam != 0);
+        if (next) SetFocus(next);
+        result = 0;
+        return true;
+    }
     case WM_ACTIVATE:
         activate(window, LOWORD(wparam) != WA_INACTIVE);
         return false;

@@ -785,6 +785,32 @@ TEST(WindowLoop, EnterInAChangedEntryAcceptsItThenTheDefaultButton) {
         << show(sample.passes);
 }
 
+// Tab moves the focus to the next control, completing the changed entry it leaves.
+TEST(WindowLoop, TabLeavesAChangedEntryForTheNextControl) {
+    Sample sample;
+    bool typed = false;
+    bool next_focused = false;
+    run_sample(sample, [&](Sample& s, int event, int feq) {
+        if (event == 518 && !typed) {
+            typed = true;
+            Tsl$SELECT(2, 0, 0);
+            HWND entry = s.control(2);
+            PostMessageA(entry, WM_CHAR, 'D', 1);
+            PostMessageA(entry, WM_KEYDOWN, VK_TAB, 1);
+            PostMessageA(entry, WM_KEYUP, VK_TAB, 0xC0000001);
+        } else if (event == 1 && feq == 2) {
+            next_focused = GetFocus() == s.control(3);
+            Tsl$POST(513, 0, 0, 0);
+        }
+        return 0;
+    });
+    ASSERT_FALSE(sample.expired) << show(sample.passes);
+    EXPECT_TRUE(next_focused);
+    EXPECT_EQ(sample.name[0], 'D');
+    EXPECT_EQ(without_focus(sample.passes), (std::vector<Pass>{{515, 0, 0}, {561, 0, 0}, {1, 2, 0}, {513, 0, 0}}))
+        << show(sample.passes);
+}
+
 TEST(WindowLoop, EventAndFieldOutsideAnyLoopAreZero) {
     EXPECT_EQ(Tsl$EVENT(), 0);
     EXPECT_EQ(Tsl$FIELD(), 0);

@@ -127,6 +127,17 @@ inline void set_packed(DecimalEntry& e, __m128i v, int sign, int places) {
 
 // --- fields
 
+// The sign nibble of a DECIMAL of s bytes in its coefficient: the high nibble of byte
+// s-1, as a mask (row s-1).
+struct alignas(16) SignNibbleRows {
+    uint8_t rows[16][16];
+    constexpr SignNibbleRows() : rows() {
+        for (int s = 0; s < 16; ++s) rows[s][s] = 0xF0;
+    }
+};
+inline constexpr SignNibbleRows kSignNibbleRows{};
+inline constexpr const uint8_t (&kSignNibbles)[16][16] = kSignNibbleRows.rows;
+
 // A field of 1..16 bytes with 0..31 places into the slot, packed; false for others.
 template <bool ibm>
 __attribute__((always_inline)) inline bool push_field(DecimalEntry& slot, const void* field, int32_t size, int32_t places) {
@@ -174,8 +185,7 @@ __attribute__((always_inline)) inline bool pop_field(const DecimalEntry& slot, v
     if (ibm) {
         v = _mm_or_si128(digit_up(v), _mm_cvtsi32_si128(negative ? 0x0D : 0x0F));
     } else {
-        const __m128i sign_nibble = _mm_and_si128(_mm_cmpeq_epi8(byte_index(0), _mm_set1_epi8(static_cast<char>(size - 1))),
-                                                  _mm_set1_epi8(static_cast<char>(0xF0)));
+        const __m128i sign_nibble = _mm_load_si128(reinterpret_cast<const __m128i*>(kSignNibbles[size - 1]));
         v = _mm_or_si128(_mm_andnot_si128(sign_nibble, v), negative ? sign_nibble : _mm_setzero_si128());
     }
     write_field(f, size, reverse_bytes(v));

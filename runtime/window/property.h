@@ -110,6 +110,9 @@ void push_property_flag(bool on);
 // (owned by the caller; null for another number).
 bool read_font_property(HFONT font, int number);
 HFONT changed_font(HFONT font, int number, const PropertyValue& value);
+// A colour as the program gives it: a COLORREF, a system colour (0x80000000 + its
+// index); false for -1 (none: the default) and for no text.
+bool colour_of(const std::string* text, COLORREF* colour);
 // The thread number of the thread that opened the window.
 int window_thread_number(const screen& window);
 

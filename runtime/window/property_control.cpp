@@ -78,8 +78,12 @@ void enable_tree(control& c, bool on) {
         if (auto* inner = dynamic_cast<control*>(child)) enable_tree(*inner, on);
 }
 
-// A colour as the program gives it: a COLORREF, a system colour (0x80000000 + its
-// index), or -1 for none (the default).
+}  // namespace
+
+constexpr int kFontItalic = 0x1000;
+constexpr int kFontUnderline = 0x2000;
+constexpr int kFontStrikeout = 0x4000;
+
 bool colour_of(const std::string* text, COLORREF* colour) {
     if (!text || text->empty()) return false;
     uint32_t value = static_cast<uint32_t>(std::strtoll(text->c_str(), nullptr, 10));
@@ -87,12 +91,6 @@ bool colour_of(const std::string* text, COLORREF* colour) {
     *colour = (value & 0x80000000u) ? GetSysColor(static_cast<int>(value & 0xFF)) : value & 0xFFFFFF;
     return true;
 }
-
-}  // namespace
-
-constexpr int kFontItalic = 0x1000;
-constexpr int kFontUnderline = 0x2000;
-constexpr int kFontStrikeout = 0x4000;
 
 bool read_font_property(HFONT font, int number) {
     LOGFONTA face = {};

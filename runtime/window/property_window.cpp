@@ -151,6 +151,14 @@ bool screen::SetProperty(int number, const PropertyValue& value) {
         if (old) DeleteObject(old);
         return true;
     }
+    case kPropColor: {
+        property::SetProperty(number, value);
+        if (own_brush) DeleteObject(own_brush);
+        COLORREF colour = 0;
+        own_brush = colour_of(kept(kept_key(number, -1)), &colour) ? CreateSolidBrush(colour) : nullptr;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return true;
+    }
     case kPropHandle: case kPropClientHandle: case kPropThread: case kPropType: case kPropScreenText:
     case kPropActive: case kPropClientX: case kPropClientY: case kPropClientWidth: case kPropClientHeight:
         return false;   // read only

@@ -169,6 +169,7 @@ screen::~screen() {
     if (open) screen::Close();
     for (field* child : children) delete child;
     if (font) DeleteObject(font);
+    if (own_brush) DeleteObject(own_brush);
     free_events(*this);
 }
 
@@ -213,10 +214,20 @@ bool screen::route(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) 
         if (about && about->paint_colours(reinterpret_cast<HDC>(wparam), on_face, result)) return true;
     }
     if (message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN) {
-        // Labels, buttons and frames stand on the window's face, as in dialogs.
-        SetBkColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_BTNFACE));
+        // Labels, buttons and frames stand on the window's face, as in dialogs: its own
+        // colour when the program gave it one.
+        LOGBRUSH face = {};
+        if (!own_brush || !GetObjectA(own_brush, sizeof face, &face)) face.lbColor = GetSysColor(COLOR_BTNFACE);
+        SetBkColor(reinterpret_cast<HDC>(wparam), face.lbColor);
         SetTextColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_BTNTEXT));
-        result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        result = reinterpret_cast<LRESULT>(own_brush ? own_brush : GetSysColorBrush(COLOR_BTNFACE));
+        return true;
+    }
+    if (message == WM_ERASEBKGND && own_brush) {
+        RECT area;
+        GetClientRect(hwnd, &area);
+        FillRect(reinterpret_cast<HDC>(wparam), &area, own_brush);
+        result = 1;
         return true;
     }
     if (message == WM_NOTIFY) {

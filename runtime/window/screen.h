@@ -154,6 +154,7 @@ public:
     // and the client area is that much taller than the record says.
     int32_t tool_bar_band = 0;
     HFONT font = nullptr;             // owned
+    HBRUSH own_brush = nullptr;       // owned; of the Color property (null: the class's)
     HICON icon = nullptr;             // kept by the icons' table, not by the window
     HMENU menu = nullptr;
     WindowBlock* block = nullptr;

@@ -380,6 +380,19 @@ TEST(Properties, ColoursReachTheControlsPainting) {
     set(kColor, "-1", 1);
     colours(1, WM_CTLCOLORSTATIC, &text, &back, &brush);
     EXPECT_EQ(GetSysColor(COLOR_BTNFACE), back);
+
+    // The window's own colour: its background, and the face its labels stand on.
+    set(kColor, std::to_string(RGB(0, 0, 160)), 0);
+    colours(1, WM_CTLCOLORSTATIC, &text, &back, &brush);
+    EXPECT_EQ(RGB(0, 0, 160), back);
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 8, 8);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    EXPECT_EQ(1, SendMessageA(window.hwnd(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0));
+    EXPECT_EQ(RGB(0, 0, 160), GetPixel(dc, 2, 2));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
     DeleteDC(dc);
 }
 

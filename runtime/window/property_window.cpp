@@ -60,12 +60,9 @@ void screen::GetProperty(int number) {
     }
     case kPropAcceptAll: return push_property_flag(accept_all);
     case kPropTimer: return push_property_number(static_cast<long>(timer));
-    case kPropHide: {
-        // Until its event loop first shows it a window is invisible without being
-        // hidden: Hide is what the program asked for.
-        const std::string* asked = kept(kept_key(number, -1));
-        return push_property_flag(asked && PropertyValue{*asked}.on());
-    }
+    // Until its event loop first shows it a window is invisible without being hidden:
+    // Hide is what the program asked for.
+    case kPropHide: return push_property_flag(hidden);
     case kPropVisible: return push_property_flag(IsWindowVisible(hwnd));
     case kPropDisable: return push_property_flag(!IsWindowEnabled(hwnd));
     case kPropEnabled: return push_property_flag(IsWindowEnabled(hwnd));
@@ -128,9 +125,8 @@ bool screen::SetProperty(int number, const PropertyValue& value) {
     }
     case kPropHide:
     case kPropVisible: {
-        bool hide = number == kPropHide ? value.on() : !value.on();
-        keep(kept_key(kPropHide, -1), hide ? "1" : "");
-        ShowWindow(hwnd, hide ? SW_HIDE : SW_SHOWNA);
+        hidden = number == kPropHide ? value.on() : !value.on();
+        ShowWindow(hwnd, hidden ? SW_HIDE : SW_SHOWNA);
         return true;
     }
     case kPropDisable: EnableWindow(hwnd, !value.on()); return true;

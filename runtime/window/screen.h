@@ -173,6 +173,7 @@ public:
     // The AcceptAll property reads the flag, and writing it restarts the walk.
     bool accept_all = false;
     size_t accept_all_next = 0;
+    bool hidden = false;              // hidden by the program (Hide): the loop does not show it
     bool open = false;
     bool ever_opened = false;
     bool closing = false;

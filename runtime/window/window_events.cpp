@@ -449,7 +449,7 @@ void window_pump(LoopRun& run) {
         }
         // A loop whose body never showed its window shows it once the first events are
         // handled, so that activation reaches it after OpenWindow.
-        if (!IsWindowVisible(window.hwnd)) {
+        if (!IsWindowVisible(window.hwnd) && !window.hidden) {
             ShowWindow(window.hwnd, SW_SHOW);
             continue;
         }
@@ -642,7 +642,7 @@ void display_controls(screen& window, int32_t first, int32_t last) {
     ErrorImage saved;
     save_error_state(&saved);
     each_in_range(window, first, last, [](control& c) { c.Display(); });
-    if (window.hwnd && !IsWindowVisible(window.hwnd)) ShowWindow(window.hwnd, SW_SHOW);
+    if (window.hwnd && !window.hidden && !IsWindowVisible(window.hwnd)) ShowWindow(window.hwnd, SW_SHOW);
     restore_error_state(&saved);
 }
 

@@ -225,6 +225,17 @@ TEST(Properties, TextHideDisableAndAtChangeTheWin32Controls) {
     set(kVisible, "1", 3);
     EXPECT_TRUE(GetWindowLongA(button, GWL_STYLE) & WS_VISIBLE);
 
+    // A window the program hides stays hidden when its controls are displayed (which
+    // shows a window not shown yet).
+    EXPECT_EQ("", get(kHide));
+    set(kHide, "1");
+    EXPECT_EQ("1", get(kHide));
+    Tsl$DISPLAY(0, 0);
+    EXPECT_FALSE(IsWindowVisible(window.hwnd()));
+    set(kHide, "0");
+    EXPECT_TRUE(IsWindowVisible(window.hwnd()));
+    EXPECT_EQ("", get(kHide));
+
     set(kDisable, "1", 3);
     EXPECT_FALSE(IsWindowEnabled(button));
     EXPECT_EQ("1", get(kDisable, 3));

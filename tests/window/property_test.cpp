@@ -417,6 +417,15 @@ TEST(Properties, KeptValuesReadBackAndUseTakesAVariable) {
     EXPECT_EQ("Ready", get(32001, 0, 2));
     EXPECT_EQ("", get(32001, 0, 1));
 
+    // References to structures read back as their addresses.
+    int queue[4] = {};
+    Tsl$PushLong(31842);   // From
+    Tsl$SetPropQ(5, queue, 0, 0, 0);
+    EXPECT_EQ(std::to_string(reinterpret_cast<uintptr_t>(queue)), get(31842, 5));
+    Tsl$PushLong(31897);   // Follows
+    Tsl$SetPropF(0, queue + 1, 0, 0, 0);
+    EXPECT_EQ(std::to_string(reinterpret_cast<uintptr_t>(queue + 1)), get(31897));
+
     char other[8] = {'N', 'e', 'w', ' ', 'p', 'a', 't', 'h'};
     TslUfo* variable = Tsl$Mem2Ufo(18, other, sizeof other, 0, 0);
     ASSERT_TRUE(variable);

@@ -380,11 +380,17 @@ public:
     AStringUfo(void* address, int flags) : VarUfo(address, sizeof(AString), flags) {}
     int Type() override { return kTypeAstring; }
     void Push() override { push_atom(values(), atom()); }
-    void Pop() override { atom() = pop_atom(values()); }
-    void Clear(char) override { atom() = nullptr; }
+    void Pop() override { set(pop_atom(values())); }
+    void Clear(char) override { set(nullptr); }
 
 private:
-    AString& atom() { return *reinterpret_cast<AString*>(address_); }
+    // Copied, not referenced: in a packed record the field need not be aligned.
+    AString atom() const {
+        AString a;
+        std::memcpy(&a, address_, sizeof a);
+        return a;
+    }
+    void set(AString a) { std::memcpy(address_, &a, sizeof a); }
 };
 
 // A string reference: the variable holds the referenced string's address and length.
@@ -392,19 +398,33 @@ class RefUfo final : public VarUfo {
 public:
     RefUfo(void* address, int type, int flags) : VarUfo(address, sizeof(TextReference), flags), type_(type) {}
     int Type() override { return type_; }
-    void Push() override { push_borrowed(values(), ref().text, ref().length); }
-    void Pop() override { pop_to_string(values(), ref().text, ref().length); }
-    void Clear(char how) override { store_string(ref().text, static_cast<int32_t>(ref().length), nullptr, how); }
+    void Push() override {
+        const TextReference r = ref();
+        push_borrowed(values(), r.text, r.length);
+    }
+    void Pop() override {
+        const TextReference r = ref();
+        pop_to_string(values(), r.text, r.length);
+    }
+    void Clear(char how) override {
+        const TextReference r = ref();
+        store_string(r.text, static_cast<int32_t>(r.length), nullptr, how);
+    }
     void* Address() override { return ref().text; }
     unsigned Size() override { return ref().length; }
     // The reference variable is made to refer to the given text.
     void Refer(char* text, unsigned length) {
-        ref().text = text;
-        ref().length = length;
+        const TextReference r = {text, length};
+        std::memcpy(address_, &r, sizeof r);
     }
 
 private:
-    TextReference& ref() { return *reinterpret_cast<TextReference*>(address_); }
+    // Copied, not referenced: in a packed record the field need not be aligned.
+    TextReference ref() const {
+        TextReference r;
+        std::memcpy(&r, address_, sizeof r);
+        return r;
+    }
     int type_;
 };
 

@@ -13,6 +13,7 @@
 #include "kernel/allocator.h"
 #include "values/decimal/decimal_stack.h"
 #include "values/stack/value_stack.h"
+#include "values/strings/atoms.h"
 
 namespace t60::queues {
 namespace {
@@ -177,11 +178,24 @@ TEST(QueueKeys, ComparisonsAndPrefixesAgreeWithTheTypedVariables) {
         {"L", kTypeLong, 23, 4, 0, 0, nullptr, 0},     {"UL", kTypeUlong, 27, 4, 0, 0, nullptr, 0},
         {"R", kTypeReal, 31, 8, 0, 0, nullptr, 0},     {"PD", kTypePdecimal, 39, 3, 1, 0, nullptr, 0},
         {"T", kTypeTime, 42, 4, 0, 0, nullptr, 0},
+        {"A", kTypeAstring, 46, sizeof(AString), 0, 0, nullptr, 0},
+        {"RF", kTypeRef, 46 + sizeof(AString), sizeof(TextReference), 0, 0, nullptr, 0},
     };
-    const GroupLayout layout = {46, 11, fields};
+    constexpr uint32_t kSize = 46 + sizeof(AString) + sizeof(TextReference);
+    const GroupLayout layout = {kSize, 13, fields};
+    // The texts an ASTRING (an atom, null for none) or a string reference (a text and its
+    // length, the text possibly null) holds: cases and accents, trailing blanks, empty ones.
+    static char texts[][5] = {"ab", "AB", "ab  ", "a", "\xE9", "z", "b"};
+    std::vector<AString> atoms = {nullptr};
+    std::vector<TextReference> references = {{nullptr, 0}, {texts[0], 0}};
+    for (char* t : texts) {
+        atoms.push_back(process_atoms().intern(t, std::strlen(t)));
+        references.push_back({t, static_cast<uint32_t>(std::strlen(t))});
+        if (std::strlen(t) > 1) references.push_back({t, 1});
+    }
     std::mt19937 random(5);
     auto random_record = [&] {
-        std::string r(46, '\0');
+        std::string r(kSize, '\0');
         for (char& c : r) c = static_cast<char>("ab AB\0\x05\xE9z"[random() % 9]);
         // Small values, so that equal ones occur; some with the sign bit set.
         for (uint32_t at : {19u, 21u, 23u, 27u, 42u}) {
@@ -196,9 +210,13 @@ TEST(QueueKeys, ComparisonsAndPrefixesAgreeWithTheTypedVariables) {
                                      static_cast<unsigned char>(random() % 2 ? 0x0F : 0x0D)};
         std::memcpy(&r[39], pd, 3);
         r[12] = static_cast<char>(random() % 8);   // PSTRING lengths, some beyond the field
+        const AString atom = atoms[random() % atoms.size()];
+        std::memcpy(&r[46], &atom, sizeof atom);
+        const TextReference& reference = references[random() % references.size()];
+        std::memcpy(&r[46 + sizeof(AString)], &reference, sizeof reference);
         return r;
     };
-    for (int32_t number = 1; number <= 11; ++number) {
+    for (int32_t number = 1; number <= 13; ++number) {
         for (int32_t direction : {1, -1}) {
             const int32_t list[] = {number * direction, 0};
             KeySpec spec;

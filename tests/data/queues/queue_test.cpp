@@ -486,4 +486,67 @@ TEST(QueueExports, TheStackStaysBalanced) {
     EXPECT_EQ(Tsl$ERRORCODE(), 7);
 }
 
+// WHAT, WHERE, ISGROUP and GETGROUP of a queue work on its record buffer: the entry
+// last read, and what is assigned through them is what the next PUT stores.
+TEST(QueueExports, GroupFunctionsWorkOnTheRecordBuffer) {
+#pragma pack(push, 1)
+    struct Entry {
+        int32_t id;
+        struct {
+            int16_t code;
+            char tag[3];
+        } inner;
+    };
+#pragma pack(pop)
+    const GroupField inner_fields[] = {{"E:CODE", 2, 0, 2, 0, 0, nullptr, 0}, {"E:TAG", 18, 2, 3, 0, 0, nullptr, 0}};
+    const GroupDescriptor inner_layout = {5, 2, inner_fields};
+    const GroupField fields[] = {{"E:ID", 6, 0, 4, 0, 0, nullptr, 0}, {"E:INNER", 16, 4, 5, 0, 0, &inner_layout, 0}};
+    const GroupDescriptor layout = {sizeof(Entry), 2, fields};
+    Entry record = {};
+    TslQueue block = {&record, &layout, nullptr, sizeof(Entry)};
+    for (int16_t i = 1; i <= 3; ++i) {
+        record.id = 100 * i;
+        record.inner.code = i;
+        std::memcpy(record.inner.tag, "abc", 3);
+        Tsl$ADDqueue(&block);
+    }
+    Tsl$GETqueueptr(&block, 2);
+
+    TslUfo* id = Tsl$WHATqueue(&block, 0);
+    ASSERT_NE(id, nullptr);
+    EXPECT_EQ(Tsl$Ufo2Long(id), 200);
+    Tsl$AssignLong2Ufo(id, 222);
+    EXPECT_EQ(record.id, 222);
+    Tsl$FreeUfo(id);
+    EXPECT_EQ(Tsl$WHATqueue(&block, 2), nullptr);
+
+    EXPECT_EQ(Tsl$WHEREqueue(&block, &record.id), 0);
+    EXPECT_EQ(Tsl$WHEREqueue(&block, &record.inner.tag[1]), 1);
+    EXPECT_EQ(Tsl$WHEREqueue(&block, &record + 1), -1);
+
+    EXPECT_EQ(Tsl$ISGROUPqueue(&block, 0), 0);
+    EXPECT_EQ(Tsl$ISGROUPqueue(&block, 1), 1);
+
+    TslUfo* inner = Tsl$GETGROUPqueue(&block, 1);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(Tsl$SizeUfo(inner), 5);
+    Tsl$PushUfo(inner);
+    EXPECT_EQ(t60test::pop_text(), std::string("\x02\0abc", 5));
+    Tsl$FreeUfo(inner);
+    EXPECT_EQ(Tsl$GETGROUPqueue(&block, 0), nullptr);
+
+    Tsl$PUTqueue(&block);
+    Tsl$GETqueueptr(&block, 1);
+    EXPECT_EQ(record.id, 100);
+    Tsl$GETqueueptr(&block, 2);
+    EXPECT_EQ(record.id, 222);
+
+    // Without a queue: null and 0.
+    EXPECT_EQ(Tsl$WHATqueue(nullptr, 0), nullptr);
+    EXPECT_EQ(Tsl$WHEREqueue(nullptr, &record.id), 0);
+    EXPECT_EQ(Tsl$ISGROUPqueue(nullptr, 1), 0);
+    EXPECT_EQ(Tsl$GETGROUPqueue(nullptr, 1), nullptr);
+    Tsl$FREEqueue(&block);
+}
+
 }  // namespace

@@ -78,6 +78,15 @@ struct Case {
     const char* expected;
 };
 
+// The text inner enclosed depth times in open ... close.
+std::string nest(const char* open, const char* inner, const char* close, int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += open;
+    text += inner;
+    for (int i = 0; i < depth; ++i) text += close;
+    return text;
+}
+
 }  // namespace
 
 TEST_F(Evaluator, EdgeCases) {
@@ -95,10 +104,20 @@ TEST_F(Evaluator, EdgeCases) {
         {"  1 +   ", "#1010@5"},
         {"TODAY", "#1010@0"},
         {"2999999999 + 1", "3000000000"},
+        {"2147483648", "2147483648"},                 // ten digits above a LONG: a REAL
         {"2147483647 + 1", "-2147483648"},
-        {"0FFFFFFFFFh", "68719476735"},
+        {"0FFFFFFFFh", "-1"},                         // 32 bits: the LONG's bit pattern
+        {"0FFFFFFFFFh", "68719476735"},               // wider: a REAL
+        {"11111111111111111111111111111111b", "-1"},
+        {"111111111111111111111111111111111b", "8589934591"},
+        {"37777777777o", "-1"},
+        {"40000000000o", "4294967296"},
+        {".5 + 1", "1.5"},
         {"-2147483648 / -1", "-2147483648"},
+        {"(-2147483647 - 1) / -1", "-2147483648"},   // the lowest LONG divided by -1 wraps
+        {"(-2147483647 - 1) % -1", "0"},
         {"7 / 0 + 7 % 0", "0"},
+        {"7.5 / 0", "0"},
         {"'abc' & 1.5", "abc1.5"},
         {"1 >< 2", "#1010@3"},
     };
@@ -294,6 +313,13 @@ TEST_F(Evaluator, EachBuiltinEqualsItsRuntimeFunction) {
         EXPECT_TRUE(v >= 3 && v <= 7) << v;
     }
     EXPECT_NE("", evaluate("MEMORY()"));
+    // CLOCK() lies between two readings of the runtime's clock taken around it.
+    int before = Tsl$CLOCK();
+    int clock = std::stoi(evaluate("CLOCK()"));
+    int after = Tsl$CLOCK();
+    if (after >= before) {   // not across midnight
+        EXPECT_TRUE(clock >= before && clock <= after) << before << " " << clock << " " << after;
+    }
 }
 
 // A bound variable is read afresh at each evaluation.
@@ -526,6 +552,45 @@ TEST_F(Evaluator, SqlTextOfFiltersAndOrders) {
     Tsl$FreeParsed(tree);
 }
 
+// Texts beyond the limits (nesting, arguments, values held at once, a bound expression
+// using its own name) are refused with 1010 at the token where they go too far, the
+// stack as it was; those just inside give their value.
+TEST_F(Evaluator, LimitsGive1010AtTheirPosition) {
+    bind_expression("Self", "1");
+    bind_expression("Self", "Self + 1");
+    std::string choose25 = "CHOOSE(24";
+    std::string inlist = "INLIST('x'";
+    for (int i = 1; i <= 24; ++i) choose25 += "," + std::to_string(i);
+    for (int i = 1; i <= 23; ++i) inlist += ",'" + std::to_string(i % 10) + "'";
+    const std::string letters = ",'b','c','d','e','f','g','h','i','j','k','l','m','n'";
+    const std::string more = ",'o','p','q','r','s','t','u','v','w','x'";
+    const struct {
+        std::string text;
+        std::string expected;
+    } rows[] = {
+        {nest("(", "1", ")", 47), "1"},
+        {nest("(", "1", ")", 48), "#1010@48"},          // the token one level too deep
+        {nest("(", "1", ")", 60), "#1010@48"},
+        {nest("1+(", "1", ")", 23), "24"},
+        {nest("1+(", "1", ")", 24), "#1010@72"},
+        {nest("LEFT(", "'abc'", ",1)", 31), "a"},
+        {nest("LEFT(", "'abc'", ",1)", 32), "#1010@0"},   // the call that makes it too tall
+        {choose25 + ")", "24"},                          // 25 arguments
+        {choose25 + ",25)", "#1010@73"},                 // the 26th
+        {inlist + ")", "0"},
+        {inlist + ",'x')", "24"},
+        {inlist + ",'x','y')", "#1010@107"},
+        // texts held while the first argument, evaluated last, is worked out
+        {"INLIST(INLIST('a'" + letters + ")" + letters + ")", "0"},
+        {"INLIST(INLIST('a'" + letters + ")" + letters + more + ")", "#1010@0"},   // the call holding too many
+        {"Self", "#1010@0"},                             // Self uses Self
+        {"2 * Self", "#1010@4"},
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+        EXPECT_EQ(rows[i].expected, evaluate(rows[i].text)) << "row " << i << ": " << rows[i].text.substr(0, 60);
+    }
+}
+
 namespace {
 
 // Stack measurement: the region below the caller's frame is filled with a pattern, the
@@ -552,14 +617,6 @@ __attribute__((noinline)) size_t stack_used(const std::function<void()>& work) {
     paint_below();
     work();
     return deepest_use(frame);
-}
-
-std::string nest(const char* open, const char* inner, const char* close, int depth) {
-    std::string text;
-    for (int i = 0; i < depth; ++i) text += open;
-    text += inner;
-    for (int i = 0; i < depth; ++i) text += close;
-    return text;
 }
 
 }  // namespace

@@ -67,6 +67,10 @@ ErrorBlock& error_block() {
 }
 
 void set_error(int code) { Tsl$seterror(code); }
+
+void out_of_memory() {
+    if (current_context()) set_error(kErrorNoMemory);
+}
 void clear_error() { Tsl$clearerror(); }
 int error_code() { return error_block().image.code; }
 

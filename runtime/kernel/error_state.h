@@ -37,6 +37,13 @@ struct ErrorBlock {
 ErrorBlock& error_block();
 
 void set_error(int code);                         // Tsl$seterror
+
+// The runtime's out-of-memory handler, for work that can give up what it was doing
+// (an event that cannot be queued, a dialog that cannot be built): the thread's error
+// code becomes 8, "Insufficient Memory", when the thread has a runtime context;
+// without one there is nowhere to say it, and nothing happens.
+constexpr int kErrorNoMemory = 8;
+void out_of_memory();
 void clear_error();                               // Tsl$clearerror
 int error_code();
 void save_error_state(ErrorImage* image);         // ErrorBlock::save

@@ -62,6 +62,12 @@ KeyState& thread_keys() { return t_keys; }
 
 WindowEvents::~WindowEvents() { delete current; }
 
+namespace {
+// A window's queue that cannot grow drops the event and says so through the runtime's
+// out-of-memory handler.
+[[maybe_unused]] const bool g_queue_memory_handler = (EventQueue::out_of_memory = &out_of_memory, true);
+}  // namespace
+
 WindowEvents& events_of(screen& window) {
     if (!window.events) window.events = new WindowEvents(window);
     return *static_cast<WindowEvents*>(window.events);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include "t60runx.h"
+#include "support/allocation_failure.h"
 
 namespace {
 
@@ -544,6 +545,31 @@ TEST(WindowLoop, EventsOfADeletedControlNeverReachTheBody) {
     ASSERT_FALSE(sample.expired);
     EXPECT_EQ(without_focus(sample.passes), (std::vector<Pass>{{515, 0, 0}, {561, 0, 0}, {1, 6, 0}, {513, 0, 0}}))
         << show(sample.passes);
+}
+
+// A queue that cannot grow drops the event that needed the room and sets "Insufficient
+// Memory"; the events before and after it arrive.
+TEST(WindowLoop, AnEventTheQueueCannotGrowForIsDroppedWithError8) {
+    Sample sample;
+    int error_after_posts = -1;
+    int failures_left = -1;
+    run_sample(sample, [&](Sample&, int event, int) {
+        if (event == 515) {
+            t60_internal_fail_allocation(1);
+            for (int i = 0; i < 40; ++i) Tsl$POST(1023, 0, 0, 0);
+            failures_left = t60_internal_fail_allocation(0);
+            error_after_posts = Tsl$ERRORCODE();
+            Tsl$POST(513, 0, 0, 0);
+        }
+        return 0;
+    });
+    ASSERT_FALSE(sample.expired);
+    EXPECT_EQ(0, failures_left) << "the queue's growth was the allocation that failed";
+    EXPECT_EQ(8, error_after_posts);
+    int delivered = 0;
+    for (const Pass& p : sample.passes) delivered += p.event == 1023;
+    EXPECT_EQ(39, delivered);
+    EXPECT_EQ(513, sample.passes.back().event);
 }
 
 TEST(WindowLoop, PrintEventNamesEvents) {

@@ -694,7 +694,54 @@ DWORD WINAPI foreign_thread(void* factory) {
     return 0;
 }
 
+// A replacement evaluator that counts how often it is made and released.
+LONG g_made, g_released;
+class Counted final : public t60::EVALUATOR {
+public:
+    t60::BindContext* Context() override { return nullptr; }
+    t60::ParseTree* Parse(const char*, size_t, bool, size_t*, t60::EvalStatus& status) override {
+        status.code = 1010;
+        return nullptr;
+    }
+    void Evaluate(t60::ParseTree*, t60::EvalStatus&) override { Tsl$PushNull(); }
+    void FreeParsed(t60::ParseTree*) override {}
+    bool PrintSQL(const t60::ParseTree*, bool, char*, size_t) override { return false; }
+    void Release() override {
+        InterlockedIncrement(&g_released);
+        delete this;
+    }
+};
+t60::EVALUATOR* counted() {
+    InterlockedIncrement(&g_made);
+    return new Counted;
+}
+
+// Uses the evaluator (count times) through the thread's factory, or not at all.
+DWORD WINAPI counted_thread(void* count) {
+    t60_internal_evaluator_factory(reinterpret_cast<void*>(counted));
+    AttachThreadToTessel(0);
+    for (intptr_t i = 0; i < reinterpret_cast<intptr_t>(count); ++i) Tsl$PushBind(1);
+    t60_internal_evaluator_factory(nullptr);
+    return 0;
+}
+
 }  // namespace
+
+// A thread's evaluator is made by the factory on the thread's first use, kept for the
+// rest of its uses, and released when the thread ends; a thread that never used one
+// makes none.
+TEST(EvaluatorThreads, MadeOnFirstUseAndReleasedWithTheThread) {
+    const intptr_t uses[] = {0, 1, 3};
+    for (intptr_t count : uses) {
+        g_made = g_released = 0;
+        HANDLE thread = CreateThread(nullptr, 0, counted_thread, reinterpret_cast<void*>(count), 0, nullptr);
+        ASSERT_NE(nullptr, thread);
+        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 10000));
+        CloseHandle(thread);
+        EXPECT_EQ(count ? 1 : 0, g_made) << count << " uses";
+        EXPECT_EQ(g_made, g_released) << count << " uses";
+    }
+}
 
 TEST(EvaluatorThreads, StartedThreadEvaluatesWithinItsStack) {
     g_started_done = CreateEventA(nullptr, TRUE, FALSE, nullptr);

@@ -209,8 +209,8 @@ TEST(ErrorState, EnvironmentFileOverridesAMessage) {
 
 // Faults whose report itself had nowhere to go: with a FatalErrorHook and a full value
 // stack the report must still reach the hook (and the hook must have room to work), and
-// a thread that the runtime never attached has no error state and no stack, yet its
-// fault must still be reported. A hook that faults in turn has had the report. Each
+// a thread that the runtime never attached has no error state, no stack and no
+// evaluator, yet its fault must still be reported. A hook that faults in turn has had the report. Each
 // ends the child program with code 2. Without a context the report cannot be handed to
 // a hook on the stack, so the box shows it.
 TEST(ErrorState, FaultsEndInTheReportWithoutRoomOrContext) {
@@ -226,6 +226,7 @@ TEST(ErrorState, FaultsEndInTheReportWithoutRoomOrContext) {
         {"hook_faulting", "hook 502", "Internal error 02 : value stack underflow (fault 0x00200000)"},
         {"unattached", nullptr, "Internal error 05 : thread has no instance record (fault 0x04000000)"},
         {"hook_unattached", nullptr, "Internal error 05 : thread has no instance record (fault 0x04000000)"},
+        {"unattached_bind", nullptr, "Internal error 13 : thread has no runtime context (fault 0x00000080)"},
     };
     const std::string program = t60test::executable_folder() + "stack_misuse_program.exe";
     char temp[MAX_PATH];

@@ -3,7 +3,8 @@
 //   "overflow": 33 pushes; "underflow": a pop from the empty stack; "rotate": a
 //   rotation as deep as the stack; "decimal": an addition on the empty decimal stack;
 //   "unattached": Tsl$PushLong on a thread made with CreateThread, which the runtime
-//   does not know (no context, so no error state and no value stack);
+//   does not know (no context, so no error state and no value stack); "unattached_bind":
+//   Tsl$PushBind(0) on such a thread (no context, so no evaluator can be made for it);
 //   "hook_overflow", "hook_dstack", "hook_rterr", "hook_unattached": with a
 //   FatalErrorHook set, the full stack of 33 pushes, Tsl$DStack2Stack onto 32 entries,
 //   Tsl$rterr(36) with 32 entries, and the unattached thread; "hook_faulting": a pop
@@ -50,8 +51,13 @@ DWORD WINAPI unattached_thread(void*) {
     return 0;
 }
 
-void run_unattached_thread() {
-    HANDLE thread = CreateThread(nullptr, 0, unattached_thread, nullptr, 0, nullptr);
+DWORD WINAPI unattached_bind_thread(void*) {
+    Tsl$PushBind(0);
+    return 0;
+}
+
+void run_unattached_thread(LPTHREAD_START_ROUTINE work = unattached_thread) {
+    HANDLE thread = CreateThread(nullptr, 0, work, nullptr, 0, nullptr);
     // The fault ends the process; the wait only bounds a runtime that lets it through.
     WaitForSingleObject(thread, 30000);
     CloseHandle(thread);
@@ -80,6 +86,8 @@ void T60_CALL program_main() {
         Tsl$rterr(36, "reading the file");
     } else if (is("unattached") || is("hook_unattached")) {
         run_unattached_thread();
+    } else if (is("unattached_bind")) {
+        run_unattached_thread(unattached_bind_thread);
     }
 }
 }  // namespace

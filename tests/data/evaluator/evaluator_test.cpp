@@ -550,6 +550,20 @@ TEST_F(Evaluator, SqlTextOfFiltersAndOrders) {
     EXPECT_EQ(1, Tsl$PrintSQL(tree, out, 8));   // cut to the target
     EXPECT_STREQ("Name = ", out);
     Tsl$FreeParsed(tree);
+    // The SQL text is made in 32,000 bytes: a longer one fails whatever the target.
+    const struct {
+        size_t literal;
+        int printed;
+        const char* starts;
+    } sizes[] = {{31900, 1, "Name = 'aaa"}, {32000, 0, "<<<Evaluation Error>>>"}};
+    for (const auto& size : sizes) {
+        std::string text = "Cus:Name = '" + std::string(size.literal, 'a') + "'";
+        tree = Tsl$ParseCString(text.c_str());
+        ASSERT_NE(nullptr, tree) << size.literal;
+        EXPECT_EQ(size.printed, Tsl$PrintSQL(tree, out, sizeof out)) << size.literal;
+        EXPECT_EQ(0, std::strncmp(out, size.starts, std::strlen(size.starts))) << size.literal << ": " << out;
+        Tsl$FreeParsed(tree);
+    }
 }
 
 // Texts beyond the limits (nesting, arguments, values held at once, a bound expression

@@ -676,7 +676,8 @@ void T60_CALL evaluate_deeply() {
     SetEvent(g_started_done);
 }
 
-int g_foreign_codes[3];
+int g_foreign_codes[4];
+bool g_foreign_balanced;
 t60::EVALUATOR* no_evaluator() { return nullptr; }
 
 // A replacement evaluator that has no bind context: every function refuses it.
@@ -704,6 +705,14 @@ DWORD WINAPI foreign_thread(void* factory) {
     Tsl$Evaluate();
     g_foreign_codes[1] = Tsl$ERRORCODE();
     g_foreign_codes[2] = static_cast<int>(pop_text().size());
+    // Refused calls still take their stack arguments.
+    int32_t value = 1;
+    Owned variable(Tsl$Mem2Ufo(6, &value, 4, 0, 0));
+    Tsl$PushCString("marker");
+    bind_variable("Name", variable);
+    bind_expression("Name", "1");
+    g_foreign_codes[3] = unbind("Name");
+    g_foreign_balanced = pop_text() == "marker";
     t60_internal_evaluator_factory(nullptr);
     return 0;
 }
@@ -782,6 +791,8 @@ TEST(EvaluatorThreads, NoEvaluatorSets1013AndNoContext1014) {
         EXPECT_EQ(row.bind_code, g_foreign_codes[0]);
         EXPECT_EQ(row.evaluate_code, g_foreign_codes[1]);
         EXPECT_EQ(0, g_foreign_codes[2]);   // EVALUATE still leaves its (empty) result
+        EXPECT_EQ(row.bind_code, g_foreign_codes[3]);
+        EXPECT_TRUE(g_foreign_balanced) << row.bind_code << ": BindV, BindE and UnbindV took their names and text";
     }
 }
 TEST(BindScopesExports, PopBindWithoutPushBindSets1012) {

@@ -105,8 +105,9 @@ PropertyAddress decode_property(int number, int index) {
 
 property* property_target(int feq, int window) {
     if (window == kSystemWindow) return &system_object();
-    screen* object = window ? reinterpret_cast<screen*>(static_cast<uintptr_t>(static_cast<uint32_t>(window)))
-                            : reinterpret_cast<screen*>(Wsl$GetTargetWindow());
+    // A window that is not a live window object (freed, or never one) is not open.
+    screen* object = live_window(window ? reinterpret_cast<void*>(static_cast<uintptr_t>(static_cast<uint32_t>(window)))
+                                        : static_cast<void*>(Wsl$GetTargetWindow()));
     if (!object || !object->open) {
         Tsl$rterr(kErrorWindowNotOpen, nullptr);
         return nullptr;

@@ -4,6 +4,7 @@
 #include "window/screen.h"
 #include <cstring>
 #include <new>
+#include <unordered_set>
 #include "kernel/process_state.h"
 #include "kernel/thread_context.h"
 #include "t60runx.h"
@@ -165,7 +166,43 @@ WindowBlock* thread_window_block() {
 
 // --- window objects
 
+namespace {
+
+// The window objects that exist, for live_window. Made on first use and never
+// destroyed, so that objects deleted during the process's ending still find it.
+struct LiveWindows {
+    SRWLOCK lock = SRWLOCK_INIT;
+    std::unordered_set<const void*> objects;
+};
+
+LiveWindows& live_windows() {
+    static LiveWindows* windows = new LiveWindows;
+    return *windows;
+}
+
+}  // namespace
+
+screen* live_window(const void* handle) {
+    if (!handle) return nullptr;
+    LiveWindows& live = live_windows();
+    AcquireSRWLockShared(&live.lock);
+    bool found = live.objects.count(handle) != 0;
+    ReleaseSRWLockShared(&live.lock);
+    return found ? static_cast<screen*>(const_cast<void*>(handle)) : nullptr;
+}
+
+screen::screen(WindowKind kind, PendingOpen request) : kind_(kind), request_(std::move(request)) {
+    LiveWindows& live = live_windows();
+    AcquireSRWLockExclusive(&live.lock);
+    live.objects.insert(this);
+    ReleaseSRWLockExclusive(&live.lock);
+}
+
 screen::~screen() {
+    LiveWindows& live = live_windows();
+    AcquireSRWLockExclusive(&live.lock);
+    live.objects.erase(this);
+    ReleaseSRWLockExclusive(&live.lock);
     if (open) screen::Close();
     for (field* child : children) delete child;
     if (font) DeleteObject(font);

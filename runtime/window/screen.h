@@ -97,6 +97,12 @@ struct WindowBlock {
 WindowBlock* thread_window_block();
 WindowBlock* existing_window_block();
 
+// A program's window argument (its WINDOW variable, or a window number) as a window
+// object: null unless it is one the runtime made and has not yet deleted. Every window
+// object is entered in a process-wide set when made and taken out when deleted, so
+// that a freed or foreign pointer is refused, never followed.
+screen* live_window(const void* handle);
+
 // A window object. Lifecycle: made (Tsl$pwopen) -> open (on its thread's stack, with a
 // Win32 window) -> closing (CloseWindow accepted) -> closed (off the stack, no Win32
 // window) -> deleted (Tsl$freewindow). The controls live from open to close and are
@@ -105,7 +111,7 @@ WindowBlock* existing_window_block();
 // with that client, reports (reportscreen) with the unit bits of their record only.
 class screen : public property {
 public:
-    screen(WindowKind kind, PendingOpen request) : kind_(kind), request_(std::move(request)) {}
+    screen(WindowKind kind, PendingOpen request);
     ~screen() override;
     screen(const screen&) = delete;
     screen& operator=(const screen&) = delete;

@@ -14,7 +14,8 @@ using namespace t60;
 
 namespace {
 
-screen* as_screen(TslWindow* window) { return reinterpret_cast<screen*>(window); }
+// A window argument that is not a live window object is taken as none.
+screen* as_screen(TslWindow* window) { return live_window(window); }
 TslWindow* as_handle(screen* window) { return reinterpret_cast<TslWindow*>(window); }
 control* as_control(TslControl* object) { return reinterpret_cast<control*>(object); }
 

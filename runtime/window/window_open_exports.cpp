@@ -14,7 +14,8 @@ using namespace t60;
 
 namespace {
 
-screen* as_screen(TslWindow* window) { return reinterpret_cast<screen*>(window); }
+// A window argument that is not a live window object is taken as none.
+screen* as_screen(TslWindow* window) { return live_window(window); }
 
 void make_window(TslWindow** handle, WindowKind kind, const char* key, const char* label, va_list addresses) {
     screen* object = nullptr;
@@ -64,19 +65,22 @@ void T60_CALL Tsl$paopen(TslWindow** window, const char* key, const char* label,
 }
 
 int T60_CALL t60_internal_window_kind(TslWindow* window) {
-    return window ? static_cast<int>(as_screen(window)->kind()) : -1;
+    screen* object = as_screen(window);
+    return object ? static_cast<int>(object->kind()) : -1;
 }
 
 int T60_CALL t60_internal_locate_window(TslWindow* window) {
     WindowStructure found;
-    if (!window || !locate_window(*as_screen(window), &found)) return 0;
+    screen* object = as_screen(window);
+    if (!object || !locate_window(*object, &found)) return 0;
     return static_cast<int>(found.record);
 }
 
 int T60_CALL t60_internal_bind_window(TslWindow* window, TslUfo** objects, int capacity) {
     WindowStructure found;
     std::vector<Ufo*> bound;
-    if (!window || !locate_window(*as_screen(window), &found) || !bind_use_variables(*as_screen(window), found, &bound))
+    screen* object = as_screen(window);
+    if (!object || !locate_window(*object, &found) || !bind_use_variables(*object, found, &bound))
         return -1;
     for (size_t i = 0; i < bound.size(); ++i) {
         if (static_cast<int>(i) < capacity) objects[i] = reinterpret_cast<TslUfo*>(bound[i]);

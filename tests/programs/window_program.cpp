@@ -13,6 +13,9 @@
 //   property-unopened   a property of a window that was made but never opened (536)
 //   property-no-target  a property of the target window with no window open (536)
 //   property-closed     a property of a window that was opened and closed (536)
+//   property-freed      a property of a window that was opened and freed; the freed
+//                       window's close and free again first (ignored) (536)
+//   property-foreign    a property of a number that was never a window (536)
 //   loop-no-window      an ACCEPT loop with no window open (537)
 //   post-report-control an event posted to a control of a report (522)
 // Each prints "reached" when the runtime let it go on past the failing call.
@@ -93,12 +96,21 @@ void T60_CALL program_main() {
         Tsl$OPENwindow(report);
         Tsl$SETTARGET(report, 0);
         Tsl$POST(1, 1, 0, 0);
-    } else if (is("property-unopened") || is("property-no-target") || is("property-closed")) {
+    } else if (is("property-unopened") || is("property-no-target") || is("property-closed") ||
+               is("property-freed") || is("property-foreign")) {
         TslWindow* window = make(Tsl$pwopen, "STACK:1");
-        if (is("property-closed")) {
+        if (is("property-closed") || is("property-freed")) {
             Tsl$OPENwindow(window);
             Tsl$CLOSEwindow(window);
         }
+        if (is("property-freed")) {
+            Tsl$freewindow(window);
+            // The program's WINDOW variable still holds the freed object's address.
+            Tsl$CLOSEwindow(window);
+            Tsl$freewindow(window);
+        }
+        static char not_a_window[512];
+        if (is("property-foreign")) window = reinterpret_cast<TslWindow*>(not_a_window);
         Tsl$PushLong(31744);   // Text
         Tsl$GetPropS(0, 0, is("property-no-target") ? 0 : static_cast<int>(reinterpret_cast<intptr_t>(window)));
     }

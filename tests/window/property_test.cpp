@@ -176,7 +176,8 @@ TEST(Properties, UnknownFeqOrPropertyReadsTheNullValueAndWritesNothing) {
 }
 
 TEST(Properties, AWindowThatIsNotOpenIsRuntimeError536) {
-    const char* scenarios[] = {"property-unopened", "property-no-target", "property-closed"};
+    const char* scenarios[] = {"property-unopened", "property-no-target", "property-closed", "property-freed",
+                               "property-foreign"};
     std::string program = t60test::executable_folder() + "window_program.exe";
     for (size_t i = 0; i < sizeof scenarios / sizeof scenarios[0]; ++i) {
         DWORD pid = 0;

@@ -95,13 +95,14 @@ std::string pop_text() {
     return text;
 }
 
-std::string field_text(const Field& f) {
+// Both are used only beside libmpdec, to check that the two give the same digits.
+[[maybe_unused]] std::string field_text(const Field& f) {
     Tsl$DPushDec(f.bytes, f.size, f.places);
     return pop_text();
 }
 
 // The result entry of the statement, as text, without storing it.
-std::string result_text(Statement& s) {
+[[maybe_unused]] std::string result_text(Statement& s) {
     Tsl$DPushDec(s.x.bytes, s.x.size, s.x.places);
     Tsl$DPushDec(s.y.bytes, s.y.size, s.y.places);
     s.operate();

@@ -42,7 +42,7 @@ void WINAPI pump_fiber_main(void* parameter) {
 
 // The calling thread as a fiber (it stays one for its life); null when it cannot be made.
 void* current_fiber() {
-    if (IsThreadAFiber()) return GetCurrentFiber();
+    if (IsThreadAFiber()) return running_fiber();
     return ConvertThreadToFiber(nullptr);
 }
 
@@ -119,7 +119,7 @@ int32_t deliver_pass(LoopRun& run) {
 
 bool end_pass(int32_t result) {
     LoopRun* run = t_loops.innermost;
-    if (!run || run->state != LoopRun::in_pass || GetCurrentFiber() != run->body_fiber) return true;
+    if (!run || run->state != LoopRun::in_pass || running_fiber() != run->body_fiber) return true;
     run->pass_result = result;
     call_lock_thread_hook();
     SwitchToFiber(run->pump_fiber);

@@ -39,6 +39,15 @@ namespace t60 {
 
 struct LoopRun;
 
+// The fiber the thread runs on now (GetCurrentFiber: the fiber data word of the thread's
+// information block), read directly because the system header's inline form trips the
+// compiler's bounds check.
+inline void* running_fiber() {
+    void* fiber;
+    __asm__ volatile("movl %%fs:0x10, %0" : "=r"(fiber));
+    return fiber;
+}
+
 // The work of a loop on its own fiber: takes events and calls deliver_pass for each,
 // returning when the loop is over or as soon as a delivery reports it was abandoned.
 using LoopPump = void (*)(LoopRun& run);

@@ -180,7 +180,7 @@ void deliver_now(Event* event) {
     WindowEvents& events = events_of(window);
     LoopRun* run = events.run;
     if (!run || run != innermost_loop() || run->state != LoopRun::pumping || events.delivering ||
-        GetCurrentFiber() != run->pump_fiber) {
+        running_fiber() != run->pump_fiber) {
         queue_event(event, EventQueue::Place::head);
         return;
     }
@@ -563,7 +563,7 @@ bool walked(const control& c) {
 uint32_t control_refusal(const control& about) {
     if (!about.hwnd) return 0;
     std::string text = shown_text(about);
-    if (blank(text)) return (about.attributes & kControlRequired) ? kRejectRequired : 0;
+    if (blank(text)) return (about.attributes & kControlRequired) ? kRejectRequired : kRejectNone;
     if (!about.picture_text || !about.picture.valid()) return 0;
     switch (about.picture.pic_class()) {
     case kPicNumeric:
@@ -578,7 +578,7 @@ uint32_t control_refusal(const control& about) {
         char plain[PicDesc::kDeformatSize];
         size_t length = about.picture.DeformatPict(plain, sizeof plain, text.data(), text.size());
         std::string value(plain, length);
-        return blank(value) || value == "0" ? kRejectNotADate : 0;
+        return blank(value) || value == "0" ? kRejectNotADate : kRejectNone;
     }
     default:
         return 0;

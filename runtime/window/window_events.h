@@ -115,6 +115,7 @@ void start_accept_all(screen& window);
 // Reject codes of Rejected events (Tsl$REJECTCODE): why a control's check refused the
 // value it shows.
 enum RejectCode : uint32_t {
+    kRejectNone = 0,
     kRejectNotANumber = 1,     // a numeric picture met a character that no number has
     kRejectNotADate = 2,       // a date or time picture could not read the text
     kRejectRequired = 3,       // a required (REQ) control is blank

@@ -264,7 +264,7 @@ __attribute__((noinline)) int leave_by_longjmp(bool close_first) {
         Tsl$OPENwindow(window);
         Tsl$StartEventLoop();
         do {
-            ++passes;
+            passes = passes + 1;
             if (close_first) Tsl$CLOSEwindow(window);
             longjmp(exit_point, 1);
         } while (!Tsl$EndEventLoop(0));

@@ -359,6 +359,39 @@ TEST_F(Evaluator, BindVReadsTheCurrentValue) {
     EXPECT_EQ("1", evaluate("NULL(Count - 6) AND NOT NULL(Count)"));
 }
 
+// A bound variable's value type follows its type code: up to LONG (6) an integer, from
+// ULONG (7) to 17 a real, from STRING (18) on a text.
+TEST_F(Evaluator, BoundVariablesTakeTheirValueTypeFromTheTypeCode) {
+    uint8_t byte = 200;
+    int32_t date = 80000;
+    int32_t long_min = INT32_MIN;
+    uint32_t ulong_max = 0xFFFFFFFFu;
+    float sreal = 0.5f;
+    unsigned char pdecimal[3] = {0x12, 0x34, 0x5D};   // PDECIMAL(5,2) -123.45
+    char cstring[6] = "ab";
+    const struct {
+        int type;
+        void* address;
+        int size;
+        int places;
+        const char* doubled;   // evaluate("V + V"), for a text "V & V"
+    } rows[] = {
+        {1, &byte, 1, 0, "400"},
+        {4, &date, 4, 0, "160000"},
+        {6, &long_min, 4, 0, "0"},                // LONG arithmetic wraps
+        {7, &ulong_max, 4, 0, "8589934590"},      // a real: no wrap
+        {8, &sreal, 4, 0, "1"},
+        {11, pdecimal, 3, 2, "-246.9"},
+        {19, cstring, 6, 0, "abab"},
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+        Owned variable(Tsl$Mem2Ufo(rows[i].type, rows[i].address, rows[i].size, rows[i].places, 0));
+        bind_variable("V", variable);
+        EXPECT_EQ(rows[i].doubled, evaluate(rows[i].type >= 18 ? "V & V" : "V + V")) << "row " << i << ": type " << rows[i].type;
+        EXPECT_EQ(0, unbind("V"));
+    }
+}
+
 TEST_F(Evaluator, ScopesOfTheEvaluatedNames) {
     int32_t outer = 1, inner = 2;
     Owned outer_v(Tsl$Mem2Ufo(6, &outer, 4, 0, 0));

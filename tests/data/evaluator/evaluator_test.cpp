@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include "data/evaluator/evaluator.h"
+#include "support/dialog_answerer.h"
 #include "support/evaluator_seams.h"
 #include "support/stack_text.h"
 #include "t60runx.h"
@@ -828,6 +829,26 @@ TEST(EvaluatorThreads, NoEvaluatorSets1013AndNoContext1014) {
         EXPECT_TRUE(g_foreign_balanced) << row.bind_code << ": BindV, BindE and UnbindV took their names and text";
     }
 }
+// A thread whose evaluator cannot be allocated cannot go on: the runtime reports it and
+// ends the program with code 2.
+TEST(EvaluatorThreads, EvaluatorWithoutMemoryEndsTheProgram) {
+    using namespace t60test;
+    const std::string program = executable_folder() + "allocation_failure_program.exe";
+    DWORD pid = 0;
+    HANDLE process = nullptr;
+    ASSERT_EQ(0, run_program("\"" + program + "\" evaluator", 0, &pid, &process));
+    DialogAnswerer answer(IDNO, pid);
+    EXPECT_TRUE(answer.wait());
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process, 30000));
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    CloseHandle(process);
+    EXPECT_EQ(2u, code);
+    EXPECT_EQ("Runtime error", answer.seen().caption);
+    EXPECT_EQ("Internal error 07 : out of memory during start-up (fault 0x00000002)\nDo you want to GPF?",
+              answer.seen().text);
+}
+
 TEST(BindScopesExports, PopBindWithoutPushBindSets1012) {
     Tsl$clearerror();
     Tsl$PushBind(0);

@@ -749,7 +749,7 @@ __attribute__((noinline)) void leave_loops_on_one_window(int count) {
     std::memset(name, ' ', sizeof name);
     Tsl$pwopen(&window, kKey, "P1$SAMPLE", name, &amount, nullptr);
     Tsl$OPENwindow(window);
-    for (volatile int i = 0; i < count; i = i + 1) {
+    for (int i = 0; i < count; ++i) {   // not changed between a setjmp and its longjmp
         jmp_buf exit_point;
         if (setjmp(exit_point) == 0) {
             Tsl$POST(1023, 0, 0, 0);

@@ -226,12 +226,14 @@ private:
     }
 
     // The digits [start, end) in the radix: a value of 32 bits or less is a LONG (its
-    // bit pattern, so FFFFFFFFh is -1); a wider one a REAL.
+    // bit pattern, so FFFFFFFFh is -1); a wider one a REAL. Octal goes by its digits, as
+    // decimal does: 12 or more, or 11 from 4 up, make a REAL even when leading zeros
+    // keep the value small.
     void set_radix(size_t start, size_t end, int radix) {
         Token& t = token_;
         uint64_t value = 0;
         double real = 0.0;
-        bool wide = false;
+        bool wide = radix == 8 && (end - start >= 12 || (end - start == 11 && text_[start] >= '4'));
         for (size_t i = start; i < end; ++i) {
             int v = hex_value(static_cast<unsigned char>(text_[i]));
             if (v >= radix) {

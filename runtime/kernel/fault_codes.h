@@ -69,7 +69,7 @@ constexpr FaultReport describe_fault(uint32_t code) {
     case kDecStackNoMemory: return {504, "decimal stack could not be allocated"};
     case kDecStackNoInstance: return {505, "thread has no instance record for its decimal stack"};
     case kFaultSemaphore: return {506, "process semaphore could not be created or used"};
-    case kFaultMemory: return {507, "out of memory during start-up"};
+    case kFaultMemory: return {507, "out of memory"};
     case kFaultTlsIndex: return {508, "no thread-local storage index"};
     case kFaultBlockMismatch: return {509, "process block does not match this runtime"};
     case kFaultNoModuleSlot: return {510, "no free module slot"};

@@ -846,7 +846,7 @@ TEST(EvaluatorThreads, EvaluatorWithoutMemoryEndsTheProgram) {
     CloseHandle(process);
     EXPECT_EQ(2u, code);
     EXPECT_EQ("Runtime error", answer.seen().caption);
-    EXPECT_EQ("Internal error 07 : out of memory during start-up (fault 0x00000002)\nDo you want to GPF?",
+    EXPECT_EQ("Internal error 07 : out of memory (fault 0x00000002)\nDo you want to GPF?",
               answer.seen().text);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 #include "support/program_module.h"
 #include "t60runx.h"
+#include "support/process_counts.h"
 
 typedef void(T60_CALL* TestPump)(void* run, void* argument);
 extern "C" T60_API int T60_CALL t60_internal_start_loop(TestPump pump, void* argument);
@@ -197,18 +198,8 @@ TEST_F(EventLoopTest, AnAbandonedInnerLoopLeavesTheOuterLoopRunning) {
                               "inner left after 2", "r1=0", "d2", "b2", "r2=0", "end1"}));
 }
 
-SIZE_T committed_bytes() {
-    PROCESS_MEMORY_COUNTERS counters = {};
-    counters.cb = sizeof counters;
-    K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return counters.PagefileUsage;
-}
-
-DWORD handle_count() {
-    DWORD count = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &count);
-    return count;
-}
+using t60test::committed_bytes;
+using t60test::handle_count;
 
 // A thousand loops left by _longjmp keep memory and handles flat: abandoned pumps
 // unwind and their fibers are reused.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include "t60runx.h"
+#include "support/process_counts.h"
 #include "support/allocation_failure.h"
 
 namespace {
@@ -727,18 +728,8 @@ TEST(WindowLoop, AHundredThousandEventsFromFourThreadsArriveOnceInOrder) {
     for (int t = 0; t < Flood::kThreads; ++t) EXPECT_EQ(next[t], Flood::kPerThread) << "thread " << t;
 }
 
-SIZE_T committed_bytes() {
-    PROCESS_MEMORY_COUNTERS counters = {};
-    counters.cb = sizeof counters;
-    K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return counters.PagefileUsage;
-}
-
-DWORD handle_count() {
-    DWORD count = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &count);
-    return count;
-}
+using t60test::committed_bytes;
+using t60test::handle_count;
 
 // A procedure whose window stays open while it leaves `count` loops on it, each by a
 // _longjmp out of the loop's first pass (an event it posts itself before the loop).

@@ -740,7 +740,7 @@ T60_API int T60_CALL Tsl$HOWMANYqueue(TslQueue* queue, int index);
 T60_API TslUfo* T60_CALL Tsl$GETGROUPqueue(TslQueue* queue, int index);
 
 /* ===== Folder listings ===== */
-/* Stack: the file specification with wildcards (-1, clipped; 260 characters or more list
+/* Stack: the file pattern with wildcards (-1, clipped; 260 characters or more list
  * nothing: a long name is refused, never cut). Appends one record per matching entry to
  * the queue, in the system's order, without clearing it: DIRECTORY the 26-byte record
  * (8.3 name STRING(13), date, time, size LONG, attributes BYTE), LFNDIRECTORY the 282-byte

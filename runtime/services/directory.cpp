@@ -70,14 +70,14 @@ void fill_dos(DosListingRecord& r, const WIN32_FIND_DATAA& found) {
 
 }  // namespace
 
-int list_folder(queues::QueueBlock& queue, const char* specification, int mask, Listing layout) {
+int list_folder(queues::QueueBlock& queue, const char* pattern, int mask, Listing layout) {
     const uint32_t needed = layout == Listing::dos ? sizeof(DosListingRecord) : sizeof(LongListingRecord);
     if (!queue.buffer) return queues::kQueueNull;
     // A shorter record would be written past its end.
     if (queue.size < needed) return queues::kQueueBadKey;
     if (layout == Listing::dos) mask &= kKeptBits;
     char path[MAX_PATH];
-    if (!specification || !to_file_path(specification, path)) return 0;
+    if (!pattern || !to_file_path(pattern, path)) return 0;
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(path, &found);
     if (search == INVALID_HANDLE_VALUE) return 0;
@@ -105,16 +105,16 @@ using namespace t60;
 
 namespace {
 
-// The shape of both exports: -1 (the specification), the error state cleared, the
+// The shape of both exports: -1 (the file pattern), the error state cleared, the
 // listing's status reported.
 void listing_export(TslQueue* queue, int mask, Listing layout) {
-    DynStr specification = pop_clipped(thread_stack());
+    DynStr pattern = pop_clipped(thread_stack());
     clear_error();
     if (!queue) {
         set_error(queues::kQueueNull);
         return;
     }
-    int status = list_folder(*reinterpret_cast<queues::QueueBlock*>(queue), path_argument(specification), mask, layout);
+    int status = list_folder(*reinterpret_cast<queues::QueueBlock*>(queue), path_argument(pattern), mask, layout);
     if (status) set_error(status);
 }
 

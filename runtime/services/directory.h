@@ -37,13 +37,13 @@ static_assert(sizeof(DosListingRecord) == 26 && sizeof(LongListingRecord) == 282
 
 enum class Listing { dos, long_names };
 
-// Appends one record per entry that matches the specification (a program text with
+// Appends one record per entry that matches the file pattern (a program text with
 // wildcards) and the attribute mask, in the order the system reports them; the queue is
 // not cleared first. An entry is taken when its hidden, system and folder bits (a) are
 // none, or when the mask's such bits (m) are not none and share a bit with a. Returns 0
-// (also when nothing matches or the specification cannot be searched); 75 when the
+// (also when nothing matches or the file pattern cannot be searched); 75 when the
 // queue's record is shorter than the layout (nothing is written); 7 for a queue without
 // record buffer; 8 when an entry cannot be added (the listing stops).
-int list_folder(queues::QueueBlock& queue, const char* specification, int mask, Listing layout);
+int list_folder(queues::QueueBlock& queue, const char* pattern, int mask, Listing layout);
 
 }  // namespace t60

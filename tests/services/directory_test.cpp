@@ -1,6 +1,6 @@
 // directory_test.cpp - DIRECTORY and LFNDIRECTORY on real folders: the selection by
 // attribute mask, every byte of both record layouts, queues that keep their entries,
-// short records and over-long specifications.
+// short records and over-long file patterns.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -193,7 +193,7 @@ TEST(FolderListings, EveryFieldOfBothLayouts) {
 }
 
 // The queue is not cleared: its entries stay in front. A record shorter than the layout
-// gets nothing written (the buffer and its guard bytes stay), and 75. A specification of
+// gets nothing written (the buffer and its guard bytes stay), and 75. A file pattern of
 // more than 259 characters lists nothing, even when its first 259 would match.
 TEST(FolderListings, QueuesKeepTheirEntriesAndShortRecordsAreRefused) {
     Fixture f;
@@ -236,7 +236,7 @@ TEST(FolderListings, QueuesKeepTheirEntriesAndShortRecordsAreRefused) {
     EXPECT_EQ(Tsl$RECORDSqueue(&q.block), 4);
 }
 
-// With the file interface in the OEM set, the specification goes out converted and
+// With the file interface in the OEM set, the file pattern goes out converted and
 // the names come back in the program's (ANSI) set.
 TEST(FolderListings, NamesComeBackInTheProgramsCharacterSet) {
     ScratchFolder folder;

@@ -323,7 +323,7 @@ private:
 };
 
 // TEXT: a multi-line edit field.
-class TextControl final : public control {
+class TextControl : public control {
 public:
     using control::control;
     const char* TypeName() const override { return "TEXT"; }
@@ -337,17 +337,12 @@ public:
     int SetDefaultHeight() override { return 4 * char_height(*this) + 8; }
 };
 
-// The rich-text control: a multi-line edit field that keeps fonts and colours.
-class RichTextControl final : public control {
+// The rich-text control: a TEXT field of its own class, which keeps fonts and colours.
+class RichTextControl final : public TextControl {
 public:
-    using control::control;
+    using TextControl::TextControl;
     const char* TypeName() const override { return "RTF"; }
     classinfo& Class() const override { return control_class(ControlClass::RichText); }
-    DWORD KindStyle() const override { return ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL; }
-    DWORD KindExStyle() const override { return WS_EX_CLIENTEDGE; }
-    bool TakesFocus() const override { return true; }
-    int SetDefaultWidth() override { return 30 * char_width(*this) + 8; }
-    int SetDefaultHeight() override { return 4 * char_height(*this) + 8; }
 };
 
 // --- buttons
